@@ -1,0 +1,76 @@
+#pragma once
+// CPU-side meshes and materials. Simulation and tests build and inspect these with no GPU; the
+// renderer uploads a mesh lazily the first time it is drawn, and meshes keep their CPU arrays
+// (model makers read committed meshes back).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace zb {
+
+// A material instance: which shader program, how it blends, and its own uniform values (the
+// see-through cut belongs to a material, so two materials of one program differ in it).
+struct Material {
+    enum class Kind {
+        Voxel,     // lit, shadowed, receives the see-through cut
+        Glow,      // unshaded, vertex colour as sRGB albedo, opaque
+        Light,     // unshaded, linear vertex colour, additive, no depth writes
+        Water,     // the water program
+        Particle, Skid, Marker, JumpShadow, Burnt, Flat,
+    };
+    using Param = std::variant<int, float, glm::vec2, glm::vec3, glm::vec4>;
+
+    Kind kind = Kind::Voxel;
+    std::string name;
+    bool additive = false;
+    bool depth_write = true;
+    bool transparent = false;
+    bool cull_back = true;
+    bool srgb_vertex_colors = false;
+    glm::vec4 albedo{1, 1, 1, 1};
+    std::map<std::string, Param> params;
+    uint32_t version = 0;  // bumped on every parameter write, so the renderer re-sends only changes
+
+    void set(const std::string& key, Param p) {
+        params[key] = p;
+        ++version;
+    }
+    template <class T>
+    T get(const std::string& key, T fallback) const {
+        auto it = params.find(key);
+        if (it == params.end()) return fallback;
+        if (auto p = std::get_if<T>(&it->second)) return *p;
+        return fallback;
+    }
+};
+using MaterialPtr = std::shared_ptr<Material>;
+
+// One drawable surface: non-indexed data is never used; triangles are three indices each.
+struct Surface {
+    std::vector<glm::vec3> v;
+    std::vector<glm::vec3> n;
+    std::vector<glm::vec4> c;
+    std::vector<uint32_t> idx;
+    MaterialPtr material;
+    size_t triangle_count() const { return idx.size() / 3; }
+};
+
+struct GpuMesh;  // the renderer's upload, created lazily
+
+struct Mesh {
+    std::vector<Surface> surfaces;
+    // Set by the renderer; freed with the mesh.
+    std::shared_ptr<GpuMesh> gpu;
+    uint32_t version = 0;  // bump after editing arrays so the renderer uploads again
+    bool empty() const { return surfaces.empty(); }
+};
+using MeshPtr = std::shared_ptr<Mesh>;
+
+}  // namespace zb
