@@ -13,6 +13,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/render/image.h"
+
 namespace zb {
 
 // A material instance: which shader program, how it blends, and its own uniform values (the
@@ -24,6 +26,7 @@ struct Material {
         Light,     // unshaded, linear vertex colour, additive, no depth writes
         Water,     // the water program
         Particle, Skid, Marker, JumpShadow, Burnt, Flat,
+        Text,      // textured by a glyph atlas (uv per vertex), alpha blended
     };
     using Param = std::variant<int, float, glm::vec2, glm::vec3, glm::vec4>;
 
@@ -35,6 +38,7 @@ struct Material {
     bool cull_back = true;
     bool srgb_vertex_colors = false;
     glm::vec4 albedo{1, 1, 1, 1};
+    std::shared_ptr<const Image> texture;  // sampled with the surface's uv where set
     std::map<std::string, Param> params;
     uint32_t version = 0;  // bumped on every parameter write, so the renderer re-sends only changes
 
@@ -58,6 +62,7 @@ struct Surface {
     std::vector<glm::vec3> n;
     std::vector<glm::vec4> c;
     std::vector<uint32_t> idx;
+    std::vector<glm::vec2> uv;  // optional: empty, or one per vertex
     MaterialPtr material;
     size_t triangle_count() const { return idx.size() / 3; }
 };
