@@ -187,6 +187,34 @@ void DrawList::triangles(const std::vector<glm::vec2>& pts, const std::vector<ui
     cmds_.back().count += uint32_t(idx.size());
 }
 
+void DrawList::append(const DrawList& src, const Color& m) {
+    const Xform& t = xf_.back();
+    const bool plain = m == Color(1, 1, 1, 1);
+    for (const DrawCmd& c : src.cmds_) {
+        if (c.count == 0) continue;
+        begin(c.page, 0);
+        // Vertices of one command are contiguous in the source; copy the range its indices use.
+        uint32_t lo = ~0u, hi = 0;
+        for (uint32_t i = c.first; i < c.first + c.count; ++i) {
+            lo = std::min(lo, src.idx_[i]);
+            hi = std::max(hi, src.idx_[i]);
+        }
+        const uint32_t base = uint32_t(v_.size());
+        for (uint32_t i = lo; i <= hi; ++i) {
+            Vertex v = src.v_[i];
+            v.pos = t.apply(v.pos);
+            if (!plain) {
+                Color c0(float(v.rgba & 255) / 255.f, float((v.rgba >> 8) & 255) / 255.f,
+                         float((v.rgba >> 16) & 255) / 255.f, float(v.rgba >> 24) / 255.f);
+                v.rgba = pack_color(c0 * m);
+            }
+            v_.push_back(v);
+        }
+        for (uint32_t i = c.first; i < c.first + c.count; ++i) idx_.push_back(base + src.idx_[i] - lo);
+        cmds_.back().count += c.count;
+    }
+}
+
 void DrawList::rect(const Rect& r, const Color& c) {
     scratch_ = {r.pos, {r.end().x, r.pos.y}, r.end(), {r.pos.x, r.end().y}};
     static const std::vector<uint32_t> q{0, 1, 2, 0, 2, 3};

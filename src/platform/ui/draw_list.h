@@ -87,6 +87,10 @@ public:
     void text(const text::Layout& lay, const text::Font& font, glm::vec2 origin, const Color& fill,
               float outline_px = 0, const Color& outline = Color(0, 0, 0, 1));
 
+    // Appends another list recorded in local coordinates, through the current transform, with
+    // its colours multiplied by m (a widget's cached drawing).
+    void append(const DrawList& local, const Color& m);
+
     const std::vector<Vertex>& vertices() const { return v_; }
     const std::vector<uint32_t>& indices() const { return idx_; }
     const std::vector<DrawCmd>& commands() const { return cmds_; }

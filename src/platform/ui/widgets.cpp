@@ -72,8 +72,12 @@ const StyleBox* Button::current_style() const {
 
 Rect Button::text_rect() const {
     const StyleBox* sb = current_style();
-    if (!sb) return {{0, 0}, size_};
-    return {{sb->margin[LEFT], sb->margin[TOP]}, size_ - sb->margin_size()};
+    const StyleBox* base = styles[NORMAL] ? styles[NORMAL].get() : sb;
+    if (!sb || !base) return {{0, 0}, size_};
+    // The text area keeps the normal state's height and moves with the state's top margin, so a
+    // pressed box that lowers its top margin by d lowers the text by d.
+    return {{sb->margin[LEFT], sb->margin[TOP]},
+            {size_.x - sb->margin[LEFT] - sb->margin[RIGHT], size_.y - base->margin_size().y}};
 }
 
 glm::vec2 Button::content_min_size() const {
