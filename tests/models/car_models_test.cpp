@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "data/cat.h"
 #include "model_checks.h"
 
 namespace {
@@ -338,6 +339,50 @@ TEST(CarModelsBuilders, OneSidedPartsStayOnTheRight) {
         if (mt::same_rgb(c->surfaces[0].c[i], opcab)) {
             EXPECT_GE(c->surfaces[0].v[i].z, 0.3f - 1e-5f);
         }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CarModelsTable, EveryCatalogueCarHasItsOwnModelRow) {
+    std::set<std::string> models;
+    for (const auto& car : zb::Cat::CARS) {
+        EXPECT_TRUE(CarModels::has_size(car.model)) << car.id;
+        models.insert(std::string(car.model));
+    }
+    EXPECT_EQ(models.size(), zb::Cat::CARS.size());
+    // The seven ids without a catalogue row.
+    size_t extra = 0;
+    for (const auto& id : CarModels::model_ids())
+        if (!models.count(id)) ++extra;
+    EXPECT_EQ(extra, 7u);
+}
+
+TEST(CarModelsTable, StatsFor) {
+    const auto& tg = CarModels::stats_for("taxi_green");
+    EXPECT_EQ(tg.name, "تاکسی سبز");
+    EXPECT_DOUBLE_EQ(tg.speed, 15.5);
+    EXPECT_DOUBLE_EQ(tg.accel, 11.0);
+    EXPECT_DOUBLE_EQ(tg.turn, 2.6);
+    EXPECT_DOUBLE_EQ(tg.grip, 5.5);
+    EXPECT_DOUBLE_EQ(tg.hp, 100);
+    EXPECT_DOUBLE_EQ(tg.mass, 1.0);
+    EXPECT_EQ(&CarModels::stats_for("taxi_green"), &tg);  // the stored row itself
+    EXPECT_EQ(&CarModels::stats_for("samand"), &zb::Cat::CARS[size_t(zb::Cat::car_index("samand"))]);
+    EXPECT_EQ(&CarModels::stats_for("police"), &zb::Cat::CARS[0]);
+    EXPECT_EQ(&CarModels::stats_for("no_such_car"), &zb::Cat::CARS[0]);
+}
+
+TEST(CarModelsEvery, FactoryPaintsBuildSoundMeshes) {
+    // Every catalogue car in its factory colour; the paint shows somewhere on the body.
+    for (const auto& car : zb::Cat::CARS) {
+        const Color paint = zb::hex(car.color);
+        auto m = CarModels::mesh(car.model, paint);
+        ASSERT_EQ(m->surfaces.size(), 1u) << car.id;
+        EXPECT_GT(mt::faces_in(m, paint), 0u) << car.id;
+        EXPECT_EQ(CarModels::mesh(car.model, paint), m) << car.id;
+    }
 }
 
 }  // namespace

@@ -101,9 +101,9 @@ TEST(Beams, DecalReachAndCache) {
 
 TEST(Cosmetics, EmptyAndForeignMapsAddNothing) {
     const auto body = CarModels::mesh("cerato", WHITE);
-    auto none = CarModels::add_cosmetics("cerato", body, {});
+    auto none = CarModels::cosmetic_meshes("cerato", body, {});
     EXPECT_FALSE(none.neon || none.stripes || none.spoiler);
-    auto others = CarModels::add_cosmetics("cerato", body, {{"smoke", WHITE}, {"flame", WHITE}, {"lights", WHITE}});
+    auto others = CarModels::cosmetic_meshes("cerato", body, {{"smoke", WHITE}, {"flame", WHITE}, {"lights", WHITE}});
     EXPECT_FALSE(others.neon || others.stripes || others.spoiler);
 }
 
@@ -117,7 +117,7 @@ TEST(Cosmetics, BarredModelsAndTheNeonEverywhere) {
                           {"vanet", false, true}, {"gtr", true, false},   {"maxima", true, false},
                           {"p405", true, true},   {"police_van", true, true}};
     for (const auto& c : cases) {
-        auto o = CarModels::add_cosmetics(c.id, CarModels::mesh(c.id, WHITE), all);
+        auto o = CarModels::cosmetic_meshes(c.id, CarModels::mesh(c.id, WHITE), all);
         EXPECT_TRUE(o.neon) << c.id;
         EXPECT_EQ(bool(o.stripes), c.stripes) << c.id;
         EXPECT_EQ(bool(o.spoiler), c.spoiler) << c.id;
@@ -127,7 +127,7 @@ TEST(Cosmetics, BarredModelsAndTheNeonEverywhere) {
 }
 
 TEST(Cosmetics, NeonLiesAtLightHeightAroundTheFootprint) {
-    auto o = CarModels::add_cosmetics("bus", CarModels::mesh("bus", WHITE), {{"neon", H(0xff00ff)}});
+    auto o = CarModels::cosmetic_meshes("bus", CarModels::mesh("bus", WHITE), {{"neon", H(0xff00ff)}});
     ASSERT_TRUE(o.neon);
     EXPECT_EQ(o.neon->surfaces[0].material, zb::Vox::light_material());
     EXPECT_EQ(mt::tris(o.neon), (8u + 1u) * 2u);
@@ -163,7 +163,7 @@ TEST(Cosmetics, StripesSkipGlass) {
     }
     EXPECT_GT(glass, 0u);  // the windscreen and the rear window
     EXPECT_GT(body_top, 30u);
-    auto o = CarModels::add_cosmetics("cerato", body, {{"stripes", H(0xffffff)}});
+    auto o = CarModels::cosmetic_meshes("cerato", body, {{"stripes", H(0xffffff)}});
     ASSERT_TRUE(o.stripes);
     // No tile over a glass sample: every tile (a box 0.05 long) is centred on a body sample.
     const auto& s = o.stripes->surfaces[0];
@@ -194,8 +194,8 @@ TEST(Cosmetics, DarkBluePaintsKeepTheirStripes) {
     EXPECT_TRUE(CarModels::is_glass_color(H(0x2e3f55)));
     // First fitting in navy, later fitting in white: both get a full set of tiles.
     const CarModels::CosColors stripes = {{"stripes", H(0xffffff)}};
-    auto navy = CarModels::add_cosmetics("p405", CarModels::mesh("p405", H(0x1f2f4f)), stripes);
-    auto white = CarModels::add_cosmetics("p405", CarModels::mesh("p405", WHITE), stripes);
+    auto navy = CarModels::cosmetic_meshes("p405", CarModels::mesh("p405", H(0x1f2f4f)), stripes);
+    auto white = CarModels::cosmetic_meshes("p405", CarModels::mesh("p405", WHITE), stripes);
     ASSERT_TRUE(navy.stripes);
     ASSERT_TRUE(white.stripes);
     EXPECT_EQ(navy.stripes->surfaces[0].v, white.stripes->surfaces[0].v);
@@ -210,13 +210,30 @@ TEST(Cosmetics, DarkBluePaintsKeepTheirStripes) {
 TEST(Cosmetics, OverlaysFollowTheBodyMaterial) {
     const CarModels::CosColors all = {{"neon", H(0x00ffcc)}, {"stripes", H(0xffffff)}, {"spoiler", H(0xff0000)}};
     const auto body = CarModels::mesh("cerato", WHITE);
-    auto player = CarModels::add_cosmetics("cerato", body, all, zb::Vox::solid_material());
-    EXPECT_EQ(player.stripes->surfaces[0].material, zb::Vox::solid_material());
-    EXPECT_EQ(player.spoiler->surfaces[0].material, zb::Vox::solid_material());
+    auto body_node = zb::Node::make("body"), ground = zb::Node::make("ground");
+    auto player = CarModels::add_cosmetics("cerato", body, all, body_node, ground, zb::Vox::solid_material());
+    ASSERT_TRUE(player.stripes_node && player.spoiler_node && player.neon_node);
+    EXPECT_EQ(player.stripes_node->parent(), body_node.get());
+    EXPECT_EQ(player.spoiler_node->parent(), body_node.get());
+    EXPECT_EQ(player.neon_node->parent(), ground.get());
+    EXPECT_FALSE(player.neon_node->cast_shadow);
+    EXPECT_EQ(player.stripes_node->material_override, zb::Vox::solid_material());
+    EXPECT_EQ(player.spoiler_node->material_override, zb::Vox::solid_material());
+    EXPECT_EQ(player.neon_node->material_override, nullptr);
     EXPECT_EQ(player.neon->surfaces[0].material, zb::Vox::light_material());
-    auto other = CarModels::add_cosmetics("cerato", body, all);
-    EXPECT_EQ(other.stripes->surfaces[0].material, zb::Vox::material());
-    EXPECT_EQ(other.spoiler->surfaces[0].material, zb::Vox::material());
+    // The player gets out: the overlays go back to the cut material with the body.
+    CarModels::set_overlay_material(player, nullptr);
+    EXPECT_EQ(player.stripes_node->material_override, nullptr);
+    EXPECT_EQ(player.spoiler_node->material_override, nullptr);
+    EXPECT_EQ(player.stripes->surfaces[0].material, zb::Vox::material());
+    // A car without an override (traffic, the garage) keeps the shared material.
+    auto other = CarModels::add_cosmetics("cerato", body, all, body_node, ground);
+    EXPECT_EQ(other.stripes_node->material_override, nullptr);
+    EXPECT_EQ(body_node->children().size(), 4u);
+    // Only the fitted parts get nodes.
+    auto neon_only = CarModels::add_cosmetics("bike", CarModels::mesh("bike", WHITE), all, body_node, ground);
+    EXPECT_TRUE(neon_only.neon_node);
+    EXPECT_FALSE(neon_only.stripes_node || neon_only.spoiler_node);
 }
 
 TEST(Cosmetics, SpoilerSitsAtTheRearAtFourFifthsOfTheTop) {
@@ -224,7 +241,7 @@ TEST(Cosmetics, SpoilerSitsAtTheRearAtFourFifthsOfTheTop) {
     for (const char* id : {"cerato", "tucson", "police_van"}) {
         const auto body = CarModels::mesh(id, WHITE);
         const mt::Box bb = mt::bounds(body);
-        auto o = CarModels::add_cosmetics(id, body, {{"spoiler", H(0xff0000)}});
+        auto o = CarModels::cosmetic_meshes(id, body, {{"spoiler", H(0xff0000)}});
         ASSERT_TRUE(o.spoiler) << id;
         const mt::Box sb = mt::bounds(o.spoiler);
         const double wy = 0.8 * bb.hi.y;

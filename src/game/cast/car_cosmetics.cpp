@@ -6,6 +6,7 @@
 
 #include "game/cast/car_models.h"
 #include "game/cast/car_parts.h"
+#include "data/cat.h"
 
 namespace zb {
 
@@ -13,16 +14,9 @@ using namespace parts;
 
 namespace {
 
-// Models that take no racing stripes, and those that take no spoiler.
-const char* const NO_STRIPES[] = {"atv", "bike", "harley", "moped", "scooter", "superbike", "bus",
-                                  "minibus", "truck", "khavar", "van", "trailer", "crane", "vanet"};
-const char* const NO_SPOILER[] = {"atv", "bike", "harley", "moped", "scooter", "superbike", "bus",
-                                  "minibus", "truck", "khavar", "van", "trailer", "crane", "rakhsh",
-                                  "arash", "gtr", "bmwm4", "p911", "maxima", "audi_r8"};
-
 template <size_t N>
-bool listed(const char* const (&list)[N], std::string_view id) {
-    for (const char* s : list)
+bool listed(const std::array<std::string_view, N>& list, std::string_view id) {
+    for (std::string_view s : list)
         if (id == s) return true;
     return false;
 }
@@ -65,13 +59,12 @@ void neon(Vox& b, const CarModels::Footprint& fp, const Color& n) {
 
 }  // namespace
 
-bool CarModels::takes_stripes(std::string_view model) { return !listed(NO_STRIPES, model); }
-bool CarModels::takes_spoiler(std::string_view model) { return !listed(NO_SPOILER, model); }
+bool CarModels::takes_stripes(std::string_view model) { return !listed(Cat::NO_STRIPES, model); }
+bool CarModels::takes_spoiler(std::string_view model) { return !listed(Cat::NO_SPOILER, model); }
 
-CarModels::Overlays CarModels::add_cosmetics(std::string_view model, const MeshPtr& body, const CosColors& colors,
-                                             const MaterialPtr& body_material) {
+CarModels::Overlays CarModels::cosmetic_meshes(std::string_view model, const MeshPtr& body, const CosColors& colors) {
     Overlays out;
-    const MaterialPtr mat = body_material ? body_material : Vox::material();
+    const MaterialPtr mat = Vox::material();
     const Footprint fp = size(model);
 
     if (auto it = colors.find("neon"); it != colors.end()) {
@@ -98,6 +91,30 @@ CarModels::Overlays CarModels::add_cosmetics(std::string_view model, const MeshP
         out.spoiler = b.commit(mat);
     }
     return out;
+}
+
+CarModels::Overlays CarModels::add_cosmetics(std::string_view model, const MeshPtr& body, const CosColors& colors,
+                                             const NodePtr& body_parent, const NodePtr& ground_parent,
+                                             const MaterialPtr& body_override) {
+    Overlays out = cosmetic_meshes(model, body, colors);
+    auto hang = [](const MeshPtr& m, const char* name, const NodePtr& parent, bool shadow) -> NodePtr {
+        if (!m || !parent) return nullptr;
+        NodePtr n = Node::make(name);
+        n->mesh = m;
+        n->cast_shadow = shadow;
+        parent->add_child(n);
+        return n;
+    };
+    out.neon_node = hang(out.neon, "neon", ground_parent, false);
+    out.stripes_node = hang(out.stripes, "stripes", body_parent, true);
+    out.spoiler_node = hang(out.spoiler, "spoiler", body_parent, true);
+    set_overlay_material(out, body_override);
+    return out;
+}
+
+void CarModels::set_overlay_material(const Overlays& o, const MaterialPtr& body_override) {
+    if (o.stripes_node) o.stripes_node->material_override = body_override;
+    if (o.spoiler_node) o.spoiler_node->material_override = body_override;
 }
 
 const CarModels::TopProfile& CarModels::_top_profile(std::string_view model, const MeshPtr& m, double z) {

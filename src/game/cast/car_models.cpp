@@ -153,6 +153,32 @@ MeshPtr CarModels::mesh(std::string_view model, std::string_view paint_hex) {
     return mesh(model, hex(paint_hex, H(0xf4f1ea)));
 }
 
+const std::vector<CarDef>& CarModels::STATS() {
+    static const std::vector<CarDef> rows = [] {
+        CarDef t;
+        t.id = "taxi_green";
+        t.name = "تاکسی سبز";
+        t.model = "taxi_green";
+        t.color = "#3a9a4a";
+        t.speed = 15.5;
+        t.accel = 11.0;
+        t.turn = 2.6;
+        t.grip = 5.5;
+        t.hp = 100;
+        t.mass = 1.0;
+        return std::vector<CarDef>{t};
+    }();
+    return rows;
+}
+
+const CarDef& CarModels::stats_for(std::string_view model) {
+    for (const CarDef& r : STATS())
+        if (r.model == model) return r;
+    for (const CarDef& r : Cat::CARS)
+        if (r.model == model) return r;
+    return Cat::CARS[0];
+}
+
 size_t CarModels::cached_meshes() { return cache().size(); }
 
 void CarModels::_wheels(Vox& b, const std::vector<double>& xs, double hw, double r) {

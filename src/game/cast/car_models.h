@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "data/cat.h"
 #include "game/vox.h"
+#include "platform/render/scene.h"
 
 namespace zb {
 
@@ -33,6 +35,10 @@ public:
     // The vehicle mesh of a model in a paint, built once per key and shared by every caller.
     static MeshPtr mesh(std::string_view model, const Color& paint);
     static MeshPtr mesh(std::string_view model, std::string_view paint_hex);
+    // The stats record of a model: its extra row (only "taxi_green"), else the first catalogue
+    // car with that model, else the first catalogue car. The stored row itself, for reading.
+    static const CarDef& stats_for(std::string_view model);
+    static const std::vector<CarDef>& STATS();
 
     // ---- wheels and lamps shared by every builder ----
     static void _wheels(Vox& b, const std::vector<double>& xs, double hw, double r = 0.24);
@@ -115,18 +121,26 @@ public:
         bool glass = false;
     };
     using TopProfile = std::vector<TopSample>;
-    // The overlays of one fitting, each its own mesh (null when not fitted): the underglow goes
-    // under the car's ground node, the stripes and the spoiler under its body node.
+    // The overlays of one fitting, each its own mesh (null when not fitted), committed with the
+    // shared voxel material (the neon with the additive light material).
     struct Overlays {
         MeshPtr neon;
         MeshPtr stripes;
         MeshPtr spoiler;
+        NodePtr neon_node, stripes_node, spoiler_node;  // set by add_cosmetics
     };
-    // body_material is the material the body is drawn with: the player's car shows its body in the
-    // never-cut material, and its stripes and spoiler must follow it or they would be cut away
-    // around the player while the body stays.
+    static Overlays cosmetic_meshes(std::string_view model, const MeshPtr& body, const CosColors& colors);
+    // Builds the overlays and hangs them: the underglow under the ground parent (casting no
+    // shadow), the stripes and the spoiler under the body parent. body_override is the override
+    // material the body is shown with, if any: the player's car shows its body in the never-cut
+    // material, and its stripes and spoiler must follow it, or the see-through cut would eat them
+    // around the player while the body stays whole.
     static Overlays add_cosmetics(std::string_view model, const MeshPtr& body, const CosColors& colors,
-                                  const MaterialPtr& body_material = nullptr);
+                                  const NodePtr& body_parent, const NodePtr& ground_parent,
+                                  const MaterialPtr& body_override = nullptr);
+    // Keeps the stripes and spoiler in step when the body's override changes (the player gets
+    // in or out).
+    static void set_overlay_material(const Overlays& o, const MaterialPtr& body_override);
     static const TopProfile& _top_profile(std::string_view model, const MeshPtr& mesh, double z);
     static void _stripe(Vox& b, const TopProfile& profile, double z, const Color& t);
     static bool takes_stripes(std::string_view model);
