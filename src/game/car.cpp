@@ -61,8 +61,13 @@ std::pair<MeshPtr, MeshPtr> pool_meshes() {
     return pools;
 }
 
-void set_visible(CarNode& node, const char* name, bool on) {
-    if (CarPart* p = node.find(name)) p->visible = on;
+// Parts are looked up by index on the per-tick path (indices stay valid: parts are only appended).
+void show(CarNode& node, int idx, bool on) {
+    if (idx >= 0) node.parts[static_cast<std::size_t>(idx)].visible = on;
+}
+int push_part(CarNode& node, CarPart part) {
+    node.parts.push_back(std::move(part));
+    return static_cast<int>(node.parts.size()) - 1;
 }
 
 }  // namespace
@@ -166,13 +171,14 @@ void Car::setup(const std::string& model_id, const Color& paint, const CarStats&
     flash_ = 0.0f;
 
     body_full_ = src.mesh(model, color);
-    visual.parts.push_back(CarPart{"body", body_full_, nullptr, true, true});
+    bar_red_ = bar_blue_ = lamps_ = beams_ = pool_red_ = pool_blue_ = -1;
+    push_part(visual, CarPart{"body", body_full_, nullptr, true, true});
     if (is_police_model(model)) _add_lightbar();
 
     lamps_lit_ = false;
     if (world && world->night) {
         _add_night_lights();
-        visual.parts.push_back(CarPart{"lamps", nullptr, Vox::glow_material(), true, false});
+        lamps_ = push_part(visual, CarPart{"lamps", nullptr, Vox::glow_material(), true, false});
         if (role != Role::PARKED) _set_lamps(true);
     }
 }
@@ -292,8 +298,8 @@ void Car::sync_visual(float dt) {
         pitch_ += (-0.35f - pitch_) * std::min(1.0f, 2.0f * dt);
         visual.pitch = pitch_;
         visual.roll = 0.05f * std::sin(3.0f * sink_t);
-        set_visible(visual, "bar_red", false);
-        set_visible(visual, "bar_blue", false);
+        show(visual, bar_red_, false);
+        show(visual, bar_blue_, false);
         ground.visible = false;
         return;
     }
@@ -310,18 +316,18 @@ void Car::sync_visual(float dt) {
     pitch_ += (pitch_t - pitch_) * std::min(1.0f, 6.0f * dt);
     visual.pitch = pitch_;
 
-    if (visual.find("bar_red")) {
+    if (bar_red_ >= 0) {
         flash_ += dt;
         bool red_phase = alive && (static_cast<long long>(std::floor(6.0f * flash_)) % 2 == 0);
-        set_visible(visual, "bar_red", red_phase);
-        set_visible(visual, "bar_blue", alive && !red_phase);
-        set_visible(ground, "pool_red", red_phase);
-        set_visible(ground, "pool_blue", alive && !red_phase);
+        show(visual, bar_red_, red_phase);
+        show(visual, bar_blue_, alive && !red_phase);
+        show(ground, pool_red_, red_phase);
+        show(ground, pool_blue_, alive && !red_phase);
     }
 
     bool lit = alive && role != Role::PARKED;
-    set_visible(ground, "beams", lit);
-    if (visual.find("lamps") && lit != lamps_lit_) _set_lamps(lit);
+    show(ground, beams_, lit);
+    if (lamps_ >= 0 && lit != lamps_lit_) _set_lamps(lit);
 }
 
 bool Car::damage(float amount) {
@@ -356,8 +362,9 @@ void Car::repair_full() {
 void Car::think(float) {}
 
 void Car::_set_lamps(bool on) {
-    CarPart* body = visual.find("body");
-    CarPart* lamps = visual.find("lamps");
+    if (visual.parts.empty()) return;
+    CarPart* body = &visual.parts[0];
+    CarPart* lamps = lamps_ >= 0 ? &visual.parts[static_cast<std::size_t>(lamps_)] : nullptr;
     if (on) {
         auto halves = CarModelSource::current().night_meshes(model, color);
         if (body) body->mesh = halves.first;
@@ -371,18 +378,18 @@ void Car::_set_lamps(bool on) {
 
 void Car::_add_night_lights() {
     CarModelSource& src = CarModelSource::current();
-    ground.parts.push_back(CarPart{"beams", src.beam_mesh(half_len, half_w, BEAM_COLOR), nullptr, true, false});
+    beams_ = push_part(ground, CarPart{"beams", src.beam_mesh(half_len, half_w, BEAM_COLOR), nullptr, true, false});
     if (is_police_model(model)) {
         auto pools = pool_meshes();
-        ground.parts.push_back(CarPart{"pool_red", pools.first, nullptr, true, false});
-        ground.parts.push_back(CarPart{"pool_blue", pools.second, nullptr, true, false});
+        pool_red_ = push_part(ground, CarPart{"pool_red", pools.first, nullptr, true, false});
+        pool_blue_ = push_part(ground, CarPart{"pool_blue", pools.second, nullptr, true, false});
     }
 }
 
 void Car::_add_lightbar() {
     auto bar = lightbar_meshes(model);
-    visual.parts.push_back(CarPart{"bar_red", bar.first, nullptr, true, false});
-    visual.parts.push_back(CarPart{"bar_blue", bar.second, nullptr, true, false});
+    bar_red_ = push_part(visual, CarPart{"bar_red", bar.first, nullptr, true, false});
+    bar_blue_ = push_part(visual, CarPart{"bar_blue", bar.second, nullptr, true, false});
 }
 
 // ---- transforms ----

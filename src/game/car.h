@@ -211,6 +211,9 @@ private:
     float lean_ = 0.0f;
     float pitch_ = 0.0f;
     MeshPtr body_full_;
+    // Part indices: the body is visual part 0; -1 where a part is absent.
+    int lamps_ = -1, bar_red_ = -1, bar_blue_ = -1;
+    int beams_ = -1, pool_red_ = -1, pool_blue_ = -1;
 };
 
 // Heading difference wrapped into -pi..pi.

@@ -215,6 +215,14 @@ TEST(CarDrive, Airborne) {
     EXPECT_NEAR(c.ang, 0.3f * 2.6f * 0.1f, 1e-6);
     for (int i = 0; i < 200; ++i) c.drive(DT);
     EXPECT_EQ(c.lift, 0.0f);
+    // A car wrecked in the air still comes down.
+    Car w;
+    roll_at(w, 8);
+    w.air = true;
+    w.lift = 3;
+    w.wreck();
+    for (int i = 0; i < 60; ++i) w.drive(DT);
+    EXPECT_EQ(w.lift, 0.0f);
 }
 
 TEST(CarDrive, SinkingOnlyDrifts) {
