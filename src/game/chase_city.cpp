@@ -1,5 +1,6 @@
 #include "game/chase_city.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -57,6 +58,47 @@ LanePoint ChaseCity::random_lane_point(Vec2 center, float min_d, float max_d, Rn
         return out;
     }
     return {};
+}
+
+namespace {
+// Liang-Barsky clipping of a + t (b - a), t in [0, 1], against the rectangle; touching meets.
+bool segment_meets(Vec2 a, Vec2 b, const chase::Rect& r) {
+    const double dx = double(b.x) - a.x, dz = double(b.y) - a.y;
+    const double p[4] = {-dx, dx, -dz, dz};
+    const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.z0, r.z1 - a.y};
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(p[i]) < 0.000001) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) lo = std::max(lo, t);
+        else hi = std::min(hi, t);
+        if (lo > hi) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ChaseCity::segment_clear(Vec2 a, Vec2 b, float pad) const {
+    const Vec2 m = (a + b) * 0.5f;
+    const float radius = glm::length(b - a) * 0.5f + pad;
+    std::vector<chase::Rect> rects;
+    solids_near(m, radius, rects);
+    waters_near(m, radius, rects);
+    for (chase::Rect r : rects) {
+        r.x0 -= pad, r.z0 -= pad, r.x1 += pad, r.z1 += pad;
+        if (segment_meets(a, b, r)) return false;
+    }
+    return true;
+}
+
+void GridCity::waters_near(Vec2 p, float r, std::vector<chase::Rect>& out) const {
+    for (const glm::ivec2& k : water_) {
+        const chase::Rect rect{40.0 * k.x + 7.6, 40.0 * k.y + 7.6, 40.0 * k.x + 32.4, 40.0 * k.y + 32.4};
+        if (rect.x1 > p.x - r && rect.x0 < p.x + r && rect.z1 > p.y - r && rect.z0 < p.y + r) out.push_back(rect);
+    }
 }
 
 void GridCity::setup(int32_t seed) {

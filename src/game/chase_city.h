@@ -32,6 +32,12 @@ public:
     // Solid rectangles meeting the square p +- r.
     virtual void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const = 0;
     virtual bool water_at(chase::Vec2 p) const = 0;
+    // Water rectangles meeting the square p +- r.
+    virtual void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const {
+        (void)p, (void)r, (void)out;
+    }
+    // False when the segment meets a solid or water rectangle grown by pad.
+    bool segment_clear(chase::Vec2 a, chase::Vec2 b, float pad = 0.6f) const;
     virtual void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const = 0;
     virtual LanePoint random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
                                         chase::Vec2 ahead = {0, 0}) const;
@@ -52,6 +58,7 @@ public:
     int update_stream(chase::Vec2 focus, int budget) override;
     void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
     bool water_at(chase::Vec2 p) const override;
+    void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
     void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const override;
     int loaded_chunks() const override { return loaded_; }
 

@@ -54,11 +54,24 @@ void World::_sound(const std::string& name, float pitch, float db) {
     if (play_sound) play_sound(name, pitch, db);
 }
 
-Car* World::find_car(uint64_t id) const {
-    if (id == 0) return nullptr;
-    for (const auto& c : cars)
-        if (c->id == id) return c.get();
+Car* World::find_car(const Car* c) const {
+    if (!c) return nullptr;
+    for (const auto& k : cars)
+        if (k.get() == c) return k.get();
     return nullptr;
+}
+
+void World::_sync_target() {
+    chase_pos = player ? player->pos : Vec2(0, 0);
+    chase_vel = player ? player->vel : Vec2(0, 0);
+}
+
+void World::honk(Car& c) {
+    if (glm::length(c.pos - chase_pos) > 12.0f) return;
+    const double u = Rng::global().randf();
+    if (u >= 0.5) return;
+    const double pitch = Rng::global().range(0.9, 1.1);
+    _sound("horn", static_cast<float>(pitch), -10.0f);
 }
 
 void World::_free_run() {
@@ -69,7 +82,7 @@ void World::_free_run() {
     _parked_keys.clear();
     _near_pending.clear();
     _near_cd.clear();
-    _exit_car = 0;
+    _exit_car = nullptr;
     _exit_grace = 0;
 }
 
@@ -147,6 +160,7 @@ void World::reset(int car_index) {
     cam_target = cam_focus = START;
     cam_extra = 0;
     running = true;
+    _sync_target();
     _flush_removed();
 }
 
@@ -157,7 +171,7 @@ void World::start_chase() {
     barricade_goal = in_match ? 0 : profile.barricade_goal();
     _barricade_wait = chase::START_GRACE + 18.0;
     _cargo_wait = chase::START_GRACE + 12.0;
-    grace_t = chase::START_GRACE;
+    grace_t = static_cast<float>(chase::START_GRACE);
     _cop_spawn_t = chase::START_GRACE + 2.0;
     const std::string name = profile.city_name(theme);
     if (night) _emit_event("شب‌های " + name + "! پلیس دنبالته، فرار کن!", "#9fd8ff");
@@ -165,8 +179,6 @@ void World::start_chase() {
     else _emit_event("پلیس دنبالته! فرار کن!", "#ffcf1f");
 }
 
-Vec2 World::chase_pos() const { return player ? player->pos : Vec2(0, 0); }
-Vec2 World::chase_vel() const { return player ? player->vel : Vec2(0, 0); }
 
 void World::set_portrait(bool on) {
     portrait = on;
@@ -213,8 +225,8 @@ void World::tick(double dt_in) {
     shop_cool = std::max(0.0, shop_cool - dt_in);
     gas_cool = std::max(0.0, gas_cool - dt_in);
     carwash_cool = std::max(0.0, carwash_cool - dt_in);
-    if (chasing) grace_t = std::max(0.0, grace_t - dt_in);
-    blind_t = std::max(0.0, blind_t - dt_in);
+    if (chasing) grace_t = std::max(0.0f, grace_t - dt);
+    blind_t = std::max(0.0f, blind_t - dt);
     _exit_grace = std::max(0.0, _exit_grace - dt_in);
     _clock += dt_in;
     // 4. The player's controls.
@@ -231,6 +243,7 @@ void World::tick(double dt_in) {
     }
     // 5. Decisions of the other vehicles.
     T("think");
+    _sync_target();
     for (auto& c : cars)
         if (c.get() != player) c->think(dt);
     // 6. Driving.
@@ -245,6 +258,7 @@ void World::tick(double dt_in) {
     _collide_cars();
     _water_check(dt_in);
     _update_unstick(dt_in);
+    _sync_target();
     // 10. Chase rules; each re-checks that the run is still on, so nothing is credited after an end
     // inside this tick.
     T("chase_rules");
@@ -263,12 +277,13 @@ void World::tick(double dt_in) {
     for (auto& c : cars) c->sync_visual(dt);
     // 13. Camera.
     T("camera");
-    cam_target = chase_pos();
+    _sync_target();
+    cam_target = chase_pos;
     {
-        const double s = glm::length(chase_vel());
+        const double s = glm::length(chase_vel);
         cam_extra = chase::extra_view_size(portrait, s, stars);
         const float k = std::min(1.0f, 4.0f * dt);
-        cam_focus += (cam_target + chase_vel() * 0.35f - cam_focus) * k;
+        cam_focus += (cam_target + chase_vel * 0.35f - cam_focus) * k;
     }
     // 14. Marker, hint, intro.
     T("marker");
@@ -298,10 +313,10 @@ void World::_update_heat(double dt) {
 }
 
 std::vector<chase::Circle> World::_circles_of(const Car* c) const {
+    const CarCircles circ = c->circles();
     std::vector<chase::Circle> out;
-    const int n = c->circle_count();
-    out.reserve(n);
-    for (int i = 0; i < n; ++i) out.push_back({c->circle(i), c->radius()});
+    out.reserve(static_cast<size_t>(circ.size()));
+    for (const Vec2& p : circ) out.push_back({p, circ.r});
     return out;
 }
 
@@ -320,7 +335,7 @@ void World::_near_misses() {
         }
         if (glm::length(c->pos - player->pos) > c->half_len + player->half_len + 2.2f) {
             it = _near_pending.erase(it);
-            _near_cd[c->id] = time;
+            _near_cd[c] = time;
             _award_near(c);
             if (!chasing || game_ended || !player) return;
             continue;
@@ -337,13 +352,13 @@ void World::_near_misses() {
         Car* c = cp.get();
         if (c == player || !c->alive || c->role == Role::PARKED) continue;
         if (std::abs(c->pos.x - player->pos.x) > 5 || std::abs(c->pos.y - player->pos.y) > 5) continue;
-        if (_near_pending.count(c->id)) continue;
-        auto cd = _near_cd.find(c->id);
+        if (_near_pending.count(c)) continue;
+        auto cd = _near_cd.find(c);
         const double last = cd == _near_cd.end() ? -10.0 : cd->second;
         if (time - last < chase::NEAR_COOLDOWN) continue;
         const double gap = chase::circle_gap(pc, _circles_of(c));
         const double rel = glm::length(player->vel - c->vel);
-        if (chase::near_pass_begins(gap, rel, time, c->touch_t)) _near_pending[c->id] = {c->id, time};
+        if (chase::near_pass_begins(gap, rel, time, c->touch_t)) _near_pending[c] = {c, time};
     }
 }
 
@@ -393,7 +408,7 @@ void World::revive() {
     bust = 0;
     swim_t = 0;
     shield_t = 4.0;
-    const Vec2 cp = chase_pos();
+    const Vec2 cp = chase_pos;
     std::vector<Car*> gone;
     for (const auto& c : cars)
         if (c->role == Role::COP && glm::length(c->pos - cp) <= 30.0f) gone.push_back(c.get());
@@ -419,10 +434,10 @@ void World::_collide_static(Car* c) {
     _rects_scratch.clear();
     city_->solids_near(c->pos, c->half_len + 1.2f, _rects_scratch);
     if (_rects_scratch.empty()) return;
-    c->circles(_circ_a);
-    const float r = c->radius();
-    for (size_t i = 0; i < _circ_a.size(); ++i) {
-        const Vec2 taken = _circ_a[i];
+    const CarCircles circ = c->circles();
+    const float r = circ.r;
+    for (int i = 0; i < circ.size(); ++i) {
+        const Vec2 taken = circ[i];
         Vec2 cc = taken;
         for (const Rect& rect : _rects_scratch) {
             const chase::Contact k = chase::circle_vs_rect(cc, r, rect);
@@ -451,13 +466,13 @@ void World::_collide_cars() {
             if (b->sinking || b->air) continue;
             const float reach = a->half_len + b->half_len;
             if (std::abs(a->pos.x - b->pos.x) > reach || std::abs(a->pos.y - b->pos.y) > reach) continue;
-            const int na = a->circle_count(), nb = b->circle_count();
-            const float ra = a->radius(), rb = b->radius();
+            const CarCircles ka = a->circles(), kb = b->circles();
+            const float ra = ka.r, rb = kb.r;
             bool done = false;
-            for (int p = 0; p < na && !done; ++p) {
-                const Vec2 ca = a->circle(p);
-                for (int q = 0; q < nb && !done; ++q) {
-                    const Vec2 cb = b->circle(q);
+            for (int p = 0; p < ka.size() && !done; ++p) {
+                const Vec2 ca = ka[p];
+                for (int q = 0; q < kb.size() && !done; ++q) {
+                    const Vec2 cb = kb[q];
                     const float d = glm::length(ca - cb);
                     if (d >= ra + rb || d < 0.0001f) continue;
                     done = true;
@@ -485,7 +500,7 @@ void World::_collide_cars() {
 }
 
 chase::HitSide World::_side(const Car* c) const {
-    return {c->role, c->model, c->mass, c->alive, c->hit_cool};
+    return {static_cast<chase::Role>(c->role), c->model, c->mass, c->alive, c->hit_cool};
 }
 
 void World::_on_impact(Car* a, Car* b, float s, Vec2 p) {
@@ -493,14 +508,13 @@ void World::_on_impact(Car* a, Car* b, float s, Vec2 p) {
     if (s < 1.5f) return;
     if (player && (a == player || b == player)) {
         Car* other = a == player ? b : a;
-        if (other) other->touch_t = time;
+        if (other) other->touch_t = static_cast<float>(time);
         if (s > 7.0f) _sound("crash", 1.0f, -2.0f);
         else if (s > 3.0f) _sound("hit", 1.0f, -4.0f);
     }
     // Keep ids: a wreck handler may not free cars, but stay safe against it.
-    const uint64_t bid = b ? b->id : 0;
     _damage_from_hit(a, b, s);
-    if (b && find_car(bid)) _damage_from_hit(b, a, s);
+    if (b && find_car(b)) _damage_from_hit(b, a, s);
     if (b) {
         for (int k = 0; k < 2; ++k) {
             Car* t = k == 0 ? a : b;
@@ -608,7 +622,7 @@ Cop* World::_add_cop(Vec2 p, float heading, const std::string& model) {
     auto c = std::make_unique<Cop>();
     c->world = this;
     const chase::CopStats st = chase::cop_stats(model, chase::cop_speed_at(stars));
-    CarStats cs;
+    CarStats cs;  // no name: police cars have an empty car name
     cs.speed = st.speed;
     cs.accel = st.accel;
     cs.turn = st.turn;
@@ -637,8 +651,8 @@ std::string World::_pick_cop_model() {
 }
 
 Cop* World::_spawn_cop() {
-    const Vec2 target = chase_pos();
-    const Vec2 tv = chase_vel();
+    const Vec2 target = chase_pos;
+    const Vec2 tv = chase_vel;
     const std::string model = _pick_cop_model();
     const int hint = chase::spawn_hint(glm::length(tv), model == "police_van", [this] { return rng.randf(); });
     const Vec2 ahead = hint == 0 ? Vec2(0, 0) : tv * static_cast<float>(hint);
@@ -730,9 +744,9 @@ void World::_remove_car(Car* c) {
     for (size_t i = 0; i < cars.size(); ++i) {
         if (cars[i].get() != c) continue;
         if (player == c) player = nullptr;
-        _near_pending.erase(c->id);
-        _near_cd.erase(c->id);
-        if (_exit_car == c->id) _exit_car = 0;
+        _near_pending.erase(c);
+        _near_cd.erase(c);
+        if (_exit_car == c) _exit_car = nullptr;
         _dead.push_back(std::move(cars[i]));
         cars.erase(cars.begin() + static_cast<long>(i));
         return;
@@ -744,7 +758,7 @@ void World::_trim_cops() {
     std::vector<Car*> live;
     for (const auto& c : cars)
         if (c->role == Role::COP && c->alive) live.push_back(c.get());
-    const Vec2 cp = chase_pos();
+    const Vec2 cp = chase_pos;
     std::stable_sort(live.begin(), live.end(),
                      [&](Car* a, Car* b) { return glm::length(a->pos - cp) > glm::length(b->pos - cp); });
     size_t k = 0;
@@ -795,7 +809,7 @@ void World::_cleanup() {
             gone.push_back(c);
             continue;
         }
-        if (c == player || c->id == _exit_car) continue;
+        if (c == player || c == _exit_car) continue;
         const float d = glm::length(c->pos - f);
         if (c->role == Role::TRAFFIC || c->role == Role::PARKED) {
             if (d > 85.0f * k) gone.push_back(c);
@@ -812,7 +826,7 @@ void World::_heli_update(double dt) {
     if (chasing && !game_ended && stars >= 3) {
         if (!heli) {
             heli = true;
-            heli_pos = chase_pos() + Vec2(-45, 45);
+            heli_pos = chase_pos + Vec2(-45, 45);
             _emit_event("بالگرد پلیس رسید!", "#ffcf1f");
         }
         heli_leaving = false;
@@ -828,7 +842,7 @@ void World::_heli_update(double dt) {
         _heli_leave_t -= dt;
         if (_heli_leave_t <= 0) heli = heli_leaving = false;
     } else {
-        const Vec2 aim = chase_pos() + chase_vel() * 0.6f;
+        const Vec2 aim = chase_pos + chase_vel * 0.6f;
         const Vec2 d = aim - heli_pos;
         const float len = glm::length(d);
         const float step = std::min(len, static_cast<float>(24.0 * dt));

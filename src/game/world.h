@@ -11,19 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "game/car.h"
+#include "game/car_world.h"
+#include "game/cast/cop.h"
+#include "game/cast/traffic.h"
 #include "game/chase_city.h"
 #include "game/chase_rules.h"
-#include "game/world_car.h"
 #include "platform/core/rng.h"
 
 namespace zb {
-
-using Car = standin::Car;
-using Cop = standin::Cop;
-using Traffic = standin::Traffic;
-using CarStats = standin::CarStats;
-using chase::Role;
-using chase::Vec2;
 
 struct GhostSpec {
     std::string name;
@@ -55,7 +51,7 @@ struct WorldProfile {
     std::function<bool()> shadows;
 };
 
-class World {
+class World : public CarWorld {
 public:
     // ---- tuning of the world itself ----
     static constexpr int TRAFFIC_TARGET = chase::TRAFFIC_TARGET;
@@ -85,8 +81,7 @@ public:
     void reset(int car_index);
     void start_chase();
     void tick(double dt);
-    Vec2 chase_pos() const;
-    Vec2 chase_vel() const;
+    // `chase_pos` and `chase_vel` (the police target) are fields kept current through the tick.
     bool on_foot() const { return false; }
     int total_score() const { return static_cast<int>(score); }
     void set_portrait(bool on);
@@ -122,11 +117,19 @@ public:
     Rng rng;
     ChaseCity& city() { return *city_; }
     const ChaseCity& city() const { return *city_; }
-    Car* find_car(uint64_t id) const;
+    // The car when it is still in the run (checked handles of pending passes, the car last left).
+    Car* find_car(const Car* c) const;
+
+    // What the road vehicles ask of the world.
+    std::size_t car_count() const override { return cars.size(); }
+    Car* car_at(std::size_t i) const override { return i < cars.size() ? cars[i].get() : nullptr; }
+    bool segment_clear(Vec2 a, Vec2 b, float pad) const override { return city_->segment_clear(a, b, pad); }
+    void honk(Car& c) override;
 
     // ---- run state ----
-    bool running = false, chasing = false, game_ended = false;
-    bool night = false, sunset = false;
+    // `night`, `chasing`, `game_ended`, `grace_t`, `blind_t` and `last_seen` are CarWorld's.
+    bool running = false;
+    bool sunset = false;
     int input_steer = 0;
     bool portrait = false, marker_enabled = false;
     double intro_t = -1;
@@ -144,9 +147,6 @@ public:
     double bust = 0;
     double swim_t = 0, shield_t = 0;
     double shop_cool = 0, gas_cool = 0, carwash_cool = 0;
-    double grace_t = 0;
-    double blind_t = 0;
-    Vec2 last_seen{0, 0};
     int32_t city_seed = 0;
     chase::Lighting lighting{};
     std::string theme;  // the current city id
@@ -166,15 +166,16 @@ public:
     double _cargo_wait = 0, _barricade_wait = 0;
     double _player_touch = -10;
     chase::Unstick _unstick;
-    uint64_t _exit_car = 0;  // id of the car last left on foot (0: none)
+    const Car* _exit_car = nullptr;  // the car last left on foot; checked with find_car
     double _exit_grace = 0;
 
+    // Keyed by the car; entries leave with the car (`_remove_car`) and at every reset.
     struct NearPending {
-        uint64_t car;
+        const Car* car;
         double t;
     };
-    std::map<uint64_t, NearPending> _near_pending;
-    std::map<uint64_t, double> _near_cd;
+    std::map<const Car*, NearPending> _near_pending;
+    std::map<const Car*, double> _near_cd;
     std::set<std::pair<int, int>> _parked_keys;
 
     double unstick_time() const { return _unstick.unstick_t; }
@@ -194,6 +195,7 @@ private:
     void _water_check(double dt);
     void _update_unstick(double dt);
     void _flush_removed();
+    void _sync_target();
     void _emit_event(const std::string& text, const char* color);
     void _sound(const std::string& name, float pitch = 1, float db = 0);
     chase::HitSide _side(const Car* c) const;
@@ -202,7 +204,6 @@ private:
     std::unique_ptr<ChaseCity> city_;
     std::vector<std::unique_ptr<Car>> _dead;  // freed at the end of the tick
     std::vector<chase::Rect> _rects_scratch;
-    std::vector<Vec2> _circ_a, _circ_b;
     bool _star_up_sound = true;
 };
 

@@ -114,7 +114,7 @@ TEST(World, EndOnceAndReviveClearsNearbyPolice) {
     // A police car close by and one far away.
     w._add_cop(w.player->pos + Vec2(10, 0), 0, "police");
     Cop* far = w._add_cop(w.player->pos + Vec2(0, 45), 0, "police");
-    const uint64_t far_id = far->id;
+    const Car* far_ptr = far;
     w._end("busted");
     w._end("busted");
     EXPECT_EQ(overs, 1);
@@ -128,9 +128,9 @@ TEST(World, EndOnceAndReviveClearsNearbyPolice) {
     EXPECT_DOUBLE_EQ(w.shield_t, 4.0);
     int near_cops = 0;
     for (const auto& c : w.cars)
-        if (c->role == Role::COP && glm::length(c->pos - w.chase_pos()) <= 30) ++near_cops;
+        if (c->role == Role::COP && glm::length(c->pos - w.chase_pos) <= 30) ++near_cops;
     EXPECT_EQ(near_cops, 0);
-    EXPECT_NE(w.find_car(far_id), nullptr);
+    EXPECT_NE(w.find_car(far_ptr), nullptr);
 }
 
 TEST(World, PinnedByPoliceIsBusted) {
@@ -142,9 +142,9 @@ TEST(World, PinnedByPoliceIsBusted) {
     // Box the player against the start block's edge with police on both sides.
     Car* p = w.player;
     p->max_speed = 0.5f;  // slower than 2.6 all along
-    // Standing police cars (their officers out) on both sides.
-    w._add_cop(p->pos + Vec2(2.9f, 0), 0, "police")->has_officer = true;
-    w._add_cop(p->pos + Vec2(-2.9f, 0), 0, "police")->has_officer = true;
+    // Police cars that cannot move, on both sides.
+    w._add_cop(p->pos + Vec2(2.9f, 0), 0, "police")->max_speed = 0;
+    w._add_cop(p->pos + Vec2(-2.9f, 0), 0, "police")->max_speed = 0;
     int ticks = 0;
     while (!w.game_ended && ticks < 60 * 5) {
         w.tick(DT);

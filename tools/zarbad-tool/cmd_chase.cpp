@@ -40,7 +40,7 @@ static Command chase_cmd(
                     traffic += c->role == zb::Role::TRAFFIC;
                     parked += c->role == zb::Role::PARKED;
                 }
-                const zb::Vec2 p = w.chase_pos();
+                const zb::Vec2 p = w.chase_pos;
                 std::printf("t=%6.1f chase=%6.1f stars=%d heat=%6.1f score=%6d cash=%4d near=%d cops=%d traffic=%d "
                             "parked=%d bust=%.2f pos=(%.0f,%.0f) %s\n",
                             (i + 1) / 60.0, w.time, w.stars, w.heat, w.total_score(), w.run_cash, w.near_count, cops,
