@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "data/cat.h"
 #include "game/vox.h"
 
 namespace zb {
@@ -103,7 +104,26 @@ void CarModelSource::add_cosmetics(const std::string&, const MeshPtr&, const Car
 CarModelSource& CarModelSource::current() { return g_source ? *g_source : default_source(); }
 void CarModelSource::install(CarModelSource* source) { g_source = source; }
 
+// ---- stats ----
+
+CarStats CarStats::of(const CarDef& def) {
+    CarStats s;
+    s.name = std::string(def.name);
+    s.speed = def.speed;
+    s.accel = def.accel;
+    s.turn = def.turn;
+    s.grip = def.grip;
+    s.mass = def.mass;
+    s.hp = def.hp;
+    return s;
+}
+
 // ---- Car ----
+
+uint64_t Car::next_id() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
 
 MaterialPtr Car::burnt_material() {
     static MaterialPtr mat = [] {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ using Vec2 = glm::vec2;
 
 enum class Role { PLAYER, COP, TRAFFIC, PARKED };
 
+struct CarDef;
+
 // The driving numbers a car is set up with. A missing key takes its default.
 struct CarStats {
     std::optional<std::string> name;  // keeps the car's current name when missing
@@ -37,6 +40,9 @@ struct CarStats {
     std::optional<double> grip;       // 5.5
     std::optional<double> mass;       // 1.0
     std::optional<double> hp;         // 100
+
+    // Every key filled from a catalogue row (or the profile's tuned copy of one).
+    static CarStats of(const CarDef& def);
 };
 
 // Cosmetic part id -> colour of the chosen option ("neon", "stripes", "spoiler", "smoke",
@@ -107,6 +113,10 @@ public:
     virtual ~Car() = default;
     Car(const Car&) = delete;
     Car& operator=(const Car&) = delete;
+
+    // Unique per car object of the process, never reused: a checked handle for whoever must
+    // remember a car across ticks (the car may be freed meanwhile).
+    const uint64_t id = next_id();
 
     Role role = Role::TRAFFIC;
     std::string model = "paykan";
@@ -194,6 +204,7 @@ protected:
     void _add_lightbar();
 
 private:
+    static uint64_t next_id();
     bool scene_built_ = false;
     bool lamps_lit_ = false;
     float flash_ = 0.0f;

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "data/cat.h"
 #include "fakes.h"
 #include "game/car.h"
 #include "game/vox.h"
@@ -531,4 +532,21 @@ TEST(CarMisc, WrapAngle) {
     EXPECT_NEAR(zb::wrap_angle(-3.5f), -3.5f + 2 * 3.14159265f, 1e-5);
     EXPECT_NEAR(zb::wrap_angle(0.25f + 8 * 3.14159265f), 0.25f, 1e-4);
     EXPECT_EQ(zb::wrap_angle(std::numeric_limits<float>::infinity()), 0.0f);
+}
+
+TEST(CarStatsTest, FromCatalogueRow) {
+    const zb::CarDef& pride = zb::Cat::car(1);
+    Car c;
+    c.car_name = "x";
+    c.apply_stats(CarStats::of(pride));
+    EXPECT_EQ(c.car_name, std::string(pride.name));
+    EXPECT_FLOAT_EQ(c.max_speed, static_cast<float>(pride.speed));
+    EXPECT_FLOAT_EQ(c.accel, static_cast<float>(pride.accel));
+    EXPECT_FLOAT_EQ(c.turn_rate, static_cast<float>(pride.turn));
+    EXPECT_FLOAT_EQ(c.grip, static_cast<float>(pride.grip));
+    EXPECT_FLOAT_EQ(c.mass, static_cast<float>(pride.mass));
+    EXPECT_FLOAT_EQ(c.hp, static_cast<float>(pride.hp));
+    // Ids are unique handles.
+    Car a, b;
+    EXPECT_NE(a.id, b.id);
 }
