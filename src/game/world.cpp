@@ -54,10 +54,10 @@ void World::_sound(const std::string& name, float pitch, float db) {
     if (play_sound) play_sound(name, pitch, db);
 }
 
-Car* World::find_car(const Car* c) const {
-    if (!c) return nullptr;
+Car* World::find_car(uint64_t id) const {
+    if (id == 0) return nullptr;
     for (const auto& k : cars)
-        if (k.get() == c) return k.get();
+        if (k->id == id) return k.get();
     return nullptr;
 }
 
@@ -82,7 +82,7 @@ void World::_free_run() {
     _parked_keys.clear();
     _near_pending.clear();
     _near_cd.clear();
-    _exit_car = nullptr;
+    _exit_car = 0;
     _exit_grace = 0;
 }
 
@@ -335,7 +335,7 @@ void World::_near_misses() {
         }
         if (glm::length(c->pos - player->pos) > c->half_len + player->half_len + 2.2f) {
             it = _near_pending.erase(it);
-            _near_cd[c] = time;
+            _near_cd[c->id] = time;
             _award_near(c);
             if (!chasing || game_ended || !player) return;
             continue;
@@ -352,13 +352,13 @@ void World::_near_misses() {
         Car* c = cp.get();
         if (c == player || !c->alive || c->role == Role::PARKED) continue;
         if (std::abs(c->pos.x - player->pos.x) > 5 || std::abs(c->pos.y - player->pos.y) > 5) continue;
-        if (_near_pending.count(c)) continue;
-        auto cd = _near_cd.find(c);
+        if (_near_pending.count(c->id)) continue;
+        auto cd = _near_cd.find(c->id);
         const double last = cd == _near_cd.end() ? -10.0 : cd->second;
         if (time - last < chase::NEAR_COOLDOWN) continue;
         const double gap = chase::circle_gap(pc, _circles_of(c));
         const double rel = glm::length(player->vel - c->vel);
-        if (chase::near_pass_begins(gap, rel, time, c->touch_t)) _near_pending[c] = {c, time};
+        if (chase::near_pass_begins(gap, rel, time, c->touch_t)) _near_pending[c->id] = {c->id, time};
     }
 }
 
@@ -513,8 +513,9 @@ void World::_on_impact(Car* a, Car* b, float s, Vec2 p) {
         else if (s > 3.0f) _sound("hit", 1.0f, -4.0f);
     }
     // Keep ids: a wreck handler may not free cars, but stay safe against it.
+    const uint64_t bid = b ? b->id : 0;
     _damage_from_hit(a, b, s);
-    if (b && find_car(b)) _damage_from_hit(b, a, s);
+    if (b && find_car(bid)) _damage_from_hit(b, a, s);
     if (b) {
         for (int k = 0; k < 2; ++k) {
             Car* t = k == 0 ? a : b;
@@ -744,9 +745,9 @@ void World::_remove_car(Car* c) {
     for (size_t i = 0; i < cars.size(); ++i) {
         if (cars[i].get() != c) continue;
         if (player == c) player = nullptr;
-        _near_pending.erase(c);
-        _near_cd.erase(c);
-        if (_exit_car == c) _exit_car = nullptr;
+        _near_pending.erase(c->id);
+        _near_cd.erase(c->id);
+        if (_exit_car == c->id) _exit_car = 0;
         _dead.push_back(std::move(cars[i]));
         cars.erase(cars.begin() + static_cast<long>(i));
         return;
@@ -809,7 +810,7 @@ void World::_cleanup() {
             gone.push_back(c);
             continue;
         }
-        if (c == player || c == _exit_car) continue;
+        if (c == player || c->id == _exit_car) continue;
         const float d = glm::length(c->pos - f);
         if (c->role == Role::TRAFFIC || c->role == Role::PARKED) {
             if (d > 85.0f * k) gone.push_back(c);

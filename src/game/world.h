@@ -118,7 +118,7 @@ public:
     ChaseCity& city() { return *city_; }
     const ChaseCity& city() const { return *city_; }
     // The car when it is still in the run (checked handles of pending passes, the car last left).
-    Car* find_car(const Car* c) const;
+    Car* find_car(uint64_t id) const;
 
     // What the road vehicles ask of the world.
     std::size_t car_count() const override { return cars.size(); }
@@ -166,16 +166,16 @@ public:
     double _cargo_wait = 0, _barricade_wait = 0;
     double _player_touch = -10;
     chase::Unstick _unstick;
-    const Car* _exit_car = nullptr;  // the car last left on foot; checked with find_car
+    uint64_t _exit_car = 0;  // id of the car last left on foot (0: none)
     double _exit_grace = 0;
 
     // Keyed by the car; entries leave with the car (`_remove_car`) and at every reset.
     struct NearPending {
-        const Car* car;
+        uint64_t car;  // id of the car passed
         double t;
     };
-    std::map<const Car*, NearPending> _near_pending;
-    std::map<const Car*, double> _near_cd;
+    std::map<uint64_t, NearPending> _near_pending;
+    std::map<uint64_t, double> _near_cd;
     std::set<std::pair<int, int>> _parked_keys;
 
     double unstick_time() const { return _unstick.unstick_t; }

@@ -114,7 +114,7 @@ TEST(World, EndOnceAndReviveClearsNearbyPolice) {
     // A police car close by and one far away.
     w._add_cop(w.player->pos + Vec2(10, 0), 0, "police");
     Cop* far = w._add_cop(w.player->pos + Vec2(0, 45), 0, "police");
-    const Car* far_ptr = far;
+    const uint64_t far_id = far->id;
     w._end("busted");
     w._end("busted");
     EXPECT_EQ(overs, 1);
@@ -130,7 +130,7 @@ TEST(World, EndOnceAndReviveClearsNearbyPolice) {
     for (const auto& c : w.cars)
         if (c->role == Role::COP && glm::length(c->pos - w.chase_pos) <= 30) ++near_cops;
     EXPECT_EQ(near_cops, 0);
-    EXPECT_NE(w.find_car(far_ptr), nullptr);
+    EXPECT_NE(w.find_car(far_id), nullptr);
 }
 
 TEST(World, PinnedByPoliceIsBusted) {
