@@ -1,0 +1,203 @@
+#pragma once
+// The block generator: one object builds the content of one chunk of the endless city (roads,
+// sidewalks, parcel, buildings, props, signs, water, zones, parking places) as meshes plus the
+// lists the chase queries. Class-wide it carries the current city theme and the layout rule, which
+// decides from a key and the world seed alone which kind of block stands where.
+//
+// Everything here is part of the city's definition: the same key, world seed, theme and night flag
+// give the same block on every device. Geometry is computed in double, loops step by repeated
+// addition, and every random draw goes into a named local in a fixed order.
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "game/vox.h"
+#include "platform/core/color.h"
+#include "platform/core/rng.h"
+
+namespace zb {
+
+// A grid key (i, j): the block whose origin is (40 i, 40 j).
+struct ChunkKey {
+    int32_t i = 0, j = 0;
+    auto operator<=>(const ChunkKey&) const = default;
+};
+
+// An axis-aligned ground rectangle: low corner and non-negative size. It holds the points of its
+// low edges and not those of its high edges; two rectangles overlap only when they share area.
+struct GroundRect {
+    glm::dvec2 pos{0.0};
+    glm::dvec2 size{0.0};
+    bool contains(const glm::dvec2& p) const {
+        return p.x >= pos.x && p.x < pos.x + size.x && p.y >= pos.y && p.y < pos.y + size.y;
+    }
+    bool overlaps(const GroundRect& o) const {
+        return pos.x < o.pos.x + o.size.x && o.pos.x < pos.x + size.x && pos.y < o.pos.y + o.size.y &&
+               o.pos.y < pos.y + size.y;
+    }
+    bool operator==(const GroundRect&) const = default;
+};
+
+// One breakable street prop. Ground points are (x, z) in glm's (x, y).
+struct PropInst {
+    std::string type;
+    glm::dvec2 pos{0.0};  // world ground point of the foot
+    double r = 0.0;       // collision radius of the type
+    double rot = 0.0;     // turns the model's +x to (cos rot, -sin rot)
+    bool alive = true;
+    int idx = -1;         // instance index within its chunk's mesh of this type; -1 until placed
+};
+
+// An area the chase rules react to: "gas", "repair", "carwash" or "ramp".
+struct Zone {
+    GroundRect rect;
+    std::string type;  // empty: no zone
+    // Ramps only: climb direction, where the centre line leaves the ground, length and rise.
+    glm::dvec2 dir{0.0};
+    glm::dvec2 start{0.0};
+    double len = 0.0;
+    double rise = 0.0;
+    bool empty() const { return type.empty(); }
+};
+
+struct ParkSpot {
+    glm::dvec2 pos{0.0};  // world ground point of the parked car's centre
+    double ang = 0.0;     // heading: 0 along +x, growing toward +z
+};
+
+struct SignLabel {
+    std::string text;
+    glm::dvec3 pos{0.0};  // block-local centre of the text, already moved toward the viewer
+    double rot = 0.0;     // 0 reads on a +z face, pi/2 on a +x face
+    double size = 1.0;
+    Color color{1, 1, 1, 1};
+};
+
+struct Region {
+    double level = 0.0;  // 0..1
+    bool airport = false;
+};
+
+class Blocks {
+public:
+    // ---- grid and heights ----
+    static constexpr double CELL = 40.0;
+    static constexpr double H = 6.0;
+    static constexpr double L0 = 7.6;
+    static constexpr double L1 = 32.4;
+    static constexpr double HARBOR_W0 = 11.5;
+    static constexpr double WATER_Y = -1.0;
+    static constexpr double LAWN = 0.135;
+    static constexpr double GY = 0.15;
+    static constexpr double GY2 = 0.165;
+    static constexpr double LIGHT_Y = 0.2;  // ground light decals; the same height the car lamps use
+    static constexpr double NATURE_R = 3.0;
+    static constexpr double NATURE_CORE = 1.8;
+
+    // ---- colours shared by every theme ----
+    static const Color ROAD, LINE, DIRT, PARK_ASPH, DIRT_ROAD, APRON, GLASS, TURQ, GOLD, GOLD_L;
+
+    // ---- the current theme (class-wide, set by apply_theme at each world reset) ----
+    static std::string theme;
+    static Color SIDEWALK, GRASS, GRASS2, TILE, SAND;
+    static std::vector<Color> APART_COLS;
+    static std::vector<Color> AWNINGS;
+    static std::vector<std::string> SHOPS, PLAZA_NAMES, METRO_NAMES, FACTORY_NAMES, BOULEVARDS, HIGHWAYS;
+    static const std::vector<Color> TEHRAN_COLS, ISFAHAN_COLS, TABRIZ_COLS, SHIRAZ_COLS, MASHHAD_COLS,
+        AHVAZ_COLS, SHOMAL_COLS, KERMANSHAH_COLS;
+
+    // Makes a city id the current theme. Any id becomes `theme`; ids that are not one of the eight
+    // cities get Tehran's values. Shomal and Kermanshah keep the previous station names.
+    static void apply_theme(const std::string& id);
+
+    // ---- the layout rule (pure: key, seed and the current theme) ----
+    static std::string kind_at(int32_t i, int32_t j, int64_t seed);
+    static Region region_at(int32_t i, int32_t j, int64_t seed);
+    static bool is_harbor(int32_t i, int32_t j, int64_t seed);
+    static std::string row_feature(int32_t j, int64_t seed);
+    static bool _spaced(int32_t i, int32_t j, int64_t seed, int32_t size, int32_t salt, int32_t pct);
+    // The triple hash of (i, j, seed + salt) as a non-negative value (widened, so the most negative
+    // hash does not stay negative).
+    static int64_t _h(int32_t i, int32_t j, int64_t seed, int32_t salt);
+    // The district value d of a key (0..9).
+    static int64_t district_value(int32_t i, int32_t j, int64_t seed);
+    // Every kind the layout rule can return, in the builder table's order.
+    static const std::vector<std::string>& all_kinds();
+
+    // ---- one build ----
+    ChunkKey key;
+    glm::dvec2 origin{0.0};
+    std::string kind;
+    Vox m, glow, light, wat;
+    bool night = false;
+    std::vector<GroundRect> rects;
+    std::vector<PropInst> props;
+    std::vector<Zone> zones;
+    std::vector<GroundRect> waters;
+    std::vector<ParkSpot> spots;
+    std::vector<SignLabel> labels;
+    Rng rng;
+    double nature_level = 0.0;
+    int64_t draws = 0;  // how many values rng has given this build
+
+    void build(ChunkKey k, int64_t world_seed, bool night_flag = false);
+    // Steps 1 and 2 of a build (key, origin, night, seeded generator) without any content; the
+    // primitives can then be called on their own.
+    void _begin(ChunkKey k, int64_t world_seed, bool night_flag);
+
+    // ---- output operations (block-local coordinates) ----
+    void solid(double x0, double z0, double x1, double z1);
+    void water(double x0, double z0, double x1, double z1);
+    void prop(const std::string& type, double x, double z, double rot = 0.0);
+    void sign_z(const std::string& text, double x, double y, double z, double size = 1.0,
+                const Color& col = Color(1, 1, 1, 1));
+    void sign_x(const std::string& text, double x, double y, double z, double size = 1.0,
+                const Color& col = Color(1, 1, 1, 1));
+    template <class T>
+    const T& pick(const std::vector<T>& list) {
+        const uint32_t n = ru();
+        return list[n % list.size()];
+    }
+
+    // ---- draws on the block's generator; each call is one draw ----
+    double rf();                          // real in [0, 1)
+    double rr(double a, double b);        // real between a and b
+    uint32_t ru();                        // 32-bit unsigned
+    int64_t ri(int64_t a, int64_t b);     // integer a..b inclusive
+
+    // ---- building primitives ----
+    void _roads();
+    void _block_base(bool sandy);
+    void apartment(double x0, double z0, double x1, double z1, int floors, const Color& col, bool shop = false);
+    void _window_row_z(double x0, double x1, double zf, double y, bool balcony);
+    void _window_row_x(double z0, double z1, double xf, double y);
+    void _pane(const glm::dvec3& p, const glm::dvec3& size);
+    void _shop_front_z(double x0, double x1, double zf, double base);
+    void glass_tower(double x0, double z0, double x1, double z1, double h, const Color& col);
+    void adobe(double x0, double z0, double x1, double z1, double h, bool badgir);
+    void tile_dome(double cx, double cz, double y, double r, const Color& col = TURQ);
+    void tree_row_x(double x0, double x1, double z, const std::string& type, double step = 3.0);
+    void tree_row_z(double z0, double z1, double x, const std::string& type, double step = 3.0);
+    void _gable(double x0, double z0, double x1, double z1, double y);
+    void _lamp_pool(double x, double z, double rot);
+
+    // ---- common parcels ----
+    void _city();
+    void _towers();
+    void _old_town();
+    void _bank();
+
+    // Whether the old-quarter flag is set for this build (kinds "old", and "mosque"/"bazaar" in
+    // districts 6 and 7).
+    bool old_quarter = false;
+};
+
+// The city's Persian display name for the billboard of the start block. The catalogue owns these
+// names; this is the one seam through which the block generator reads them.
+std::string city_display_name(const std::string& id);
+
+}  // namespace zb

@@ -1,0 +1,335 @@
+#include "game/city/city.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <glm/geometric.hpp>
+
+#include "game/city/props.h"
+#include "platform/core/int_math.h"
+
+namespace zb {
+
+namespace {
+MaterialPtr water_material() {
+    // One material for every chunk's water, made at the first chunk that has some.
+    static MaterialPtr m = [] {
+        auto w = std::make_shared<Material>();
+        w->kind = Material::Kind::Water;
+        w->name = "water";
+        return w;
+    }();
+    return m;
+}
+
+int32_t floor_key(double v) { return int32_t(std::floor((v + 6.0) / 40.0)); }
+
+// Nearest integer, halves away from zero.
+int32_t round_away(double v) { return int32_t(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+bool hard_kind(const std::string& k) {
+    static const char* K[] = {"bank",    "parking", "gas",     "repair",  "industrial", "metro",
+                              "boulevard", "highway", "airport", "carwash", "stunt",      "school"};
+    for (const char* s : K)
+        if (k == s) return true;
+    return false;
+}
+}  // namespace
+
+ChunkKey City::key_of(const glm::dvec2& p) { return ChunkKey{floor_key(p.x), floor_key(p.y)}; }
+
+bool City::is_road(const glm::dvec2& p) {
+    const double lx = std::fmod(std::fmod(p.x + 6.0, 40.0) + 40.0, 40.0) - 6.0;
+    const double lz = std::fmod(std::fmod(p.y + 6.0, 40.0) + 40.0, 40.0) - 6.0;
+    return std::abs(lx) <= 6.0 || std::abs(lz) <= 6.0;
+}
+
+glm::ivec2 City::nearest_node(const glm::dvec2& p) { return {round_away(p.x / 40.0), round_away(p.y / 40.0)}; }
+
+double City::view_distance(const glm::dvec2& f, const glm::dvec2& p) const {
+    const glm::dvec2 rel = p - f;
+    if (aniso.x == 1.0 && aniso.y == 1.0) return glm::length(rel);
+    const glm::dvec2 s(glm::dot(rel, SCREEN_RIGHT) / aniso.x, glm::dot(rel, SCREEN_UP) / aniso.y);
+    return glm::length(s);
+}
+
+void City::setup(int64_t seed) {
+    world_seed = seed;
+    chunks.clear();
+    load_order.clear();
+}
+
+std::unique_ptr<Chunk> City::make_chunk(ChunkKey k, int64_t seed, bool night, bool shadows) {
+    Blocks b;
+    b.build(k, seed, night);
+    auto c = std::make_unique<Chunk>();
+    c->key = k;
+    c->kind = b.kind;
+    c->rects = std::move(b.rects);
+    c->props = std::move(b.props);
+    c->zones = std::move(b.zones);
+    c->waters = std::move(b.waters);
+    c->spots = std::move(b.spots);
+
+    auto node = std::make_shared<ChunkNode>();
+    node->name = "Chunk_" + std::to_string(k.i) + "_" + std::to_string(k.j);
+    node->pos = glm::dvec3(b.origin.x, 0.0, b.origin.y);
+    node->block = b.m.commit(Vox::material());
+    node->block_shadows = shadows;
+    if (!b.wat.is_empty()) node->water = b.wat.commit(water_material());
+    if (!b.glow.is_empty()) node->glow = b.glow.commit(Vox::glow_material());
+    if (!b.light.is_empty()) node->light = b.light.commit(Vox::light_material());
+
+    // One instanced mesh per prop type, types in the order they first appear.
+    for (PropInst& p : c->props) {
+        auto it = c->mms.find(p.type);
+        if (it == c->mms.end()) {
+            PropBatch batch;
+            batch.type = p.type;
+            batch.mesh = Props::mesh(p.type);
+            batch.cast_shadows = shadows;
+            node->props.push_back(std::move(batch));
+            it = c->mms.emplace(p.type, node->props.size() - 1).first;
+        }
+        PropBatch& batch = node->props[it->second];
+        p.idx = int(batch.instances.size());
+        const glm::dvec2 local = p.pos - b.origin;
+        batch.instances.push_back(PropInstanceXf{glm::dvec3(local.x, 0.12, local.y), p.rot, 1.0});
+    }
+
+    for (const SignLabel& l : b.labels) {
+        SignText t;
+        t.text = l.text;
+        t.pos = l.pos;
+        t.rot = l.rot;
+        t.pixel_size = 0.012 * l.size;
+        t.color = l.color;
+        const double lum = 0.2126 * l.color.r + 0.7152 * l.color.g + 0.0722 * l.color.b;
+        t.outline = lum > 0.5 ? Color(0, 0, 0, 0.55f) : Color(1, 1, 1, 0.6f);
+        node->texts.push_back(std::move(t));
+    }
+    c->node = std::move(node);
+    return c;
+}
+
+int City::update_stream(const glm::dvec2& focus, int budget) {
+    const ChunkKey c = key_of(focus);
+    const int r = int(std::ceil(LOAD_R * std::max(aniso.x, aniso.y) / CELL)) + 1;
+    struct Want {
+        double d;
+        ChunkKey k;
+    };
+    std::vector<Want> wanted;
+    for (int dx = -r; dx <= r; ++dx)
+        for (int dz = -r; dz <= r; ++dz) {
+            const ChunkKey k{wrap_i32(int64_t(c.i) + dx), wrap_i32(int64_t(c.j) + dz)};
+            if (chunks.count(k)) continue;
+            const double d = view_distance(focus, chunk_centre(k));
+            if (d < LOAD_R) wanted.push_back({d, k});
+        }
+    std::stable_sort(wanted.begin(), wanted.end(), [](const Want& a, const Want& b) { return a.d < b.d; });
+    const int n = std::min<int>(std::max(budget, 0), int(wanted.size()));
+    for (int w = 0; w < n; ++w) {
+        const ChunkKey k = wanted[size_t(w)].k;
+        chunks[k] = make_chunk(k, world_seed, night, shadows);
+        load_order.push_back(k);
+    }
+    std::vector<ChunkKey> far;
+    for (const auto& [k, ch] : chunks)
+        if (view_distance(focus, chunk_centre(k)) > UNLOAD_R) far.push_back(k);
+    for (const ChunkKey& k : far) _free(k);
+    return n;
+}
+
+void City::_free(ChunkKey k) {
+    chunks.erase(k);
+    load_order.erase(std::remove(load_order.begin(), load_order.end(), k), load_order.end());
+}
+
+void City::set_shadows(bool on) {
+    shadows = on;
+    for (auto& [k, ch] : chunks) {
+        ch->node->block_shadows = on;
+        for (PropBatch& b : ch->node->props) b.cast_shadows = on;
+    }
+}
+
+const Chunk* City::chunk_at(const glm::dvec2& p) const {
+    auto it = chunks.find(key_of(p));
+    return it == chunks.end() ? nullptr : it->second.get();
+}
+
+template <class F>
+void City::_each_chunk_near(const glm::dvec2& p, double r, F&& f) const {
+    const ChunkKey lo = key_of(p - glm::dvec2(r, r));
+    const ChunkKey hi = key_of(p + glm::dvec2(r, r));
+    for (int64_t i = lo.i; i <= hi.i; ++i)
+        for (int64_t j = lo.j; j <= hi.j; ++j) {
+            auto it = chunks.find(ChunkKey{int32_t(i), int32_t(j)});
+            if (it != chunks.end()) f(*it->second);
+        }
+}
+
+std::vector<GroundRect> City::solids_near(const glm::dvec2& p, double r) const {
+    std::vector<GroundRect> out;
+    const GroundRect sq{p - glm::dvec2(r, r), glm::dvec2(2 * r, 2 * r)};
+    _each_chunk_near(p, r, [&](const Chunk& c) {
+        for (const GroundRect& g : c.rects)
+            if (g.overlaps(sq)) out.push_back(g);
+    });
+    return out;
+}
+
+std::vector<GroundRect> City::waters_near(const glm::dvec2& p, double r) const {
+    std::vector<GroundRect> out;
+    const GroundRect sq{p - glm::dvec2(r, r), glm::dvec2(2 * r, 2 * r)};
+    _each_chunk_near(p, r, [&](const Chunk& c) {
+        for (const GroundRect& g : c.waters)
+            if (g.overlaps(sq)) out.push_back(g);
+    });
+    return out;
+}
+
+std::vector<PropInst> City::props_near(const glm::dvec2& p, double r) const {
+    std::vector<PropInst> out;
+    _each_chunk_near(p, r, [&](const Chunk& c) {
+        for (const PropInst& pr : c.props) {
+            if (!pr.alive) continue;
+            const double reach = r + pr.r;
+            if (std::abs(pr.pos.x - p.x) < reach && std::abs(pr.pos.y - p.y) < reach) out.push_back(pr);
+        }
+    });
+    return out;
+}
+
+std::vector<ParkSpot> City::spots_near(const glm::dvec2& p, double r) const {
+    std::vector<ParkSpot> out;
+    _each_chunk_near(p, r, [&](const Chunk& c) {
+        for (const ParkSpot& s : c.spots)
+            if (glm::length(s.pos - p) < r) out.push_back(s);
+    });
+    return out;
+}
+
+bool City::water_at(const glm::dvec2& p) const {
+    const Chunk* c = chunk_at(p);
+    if (!c) return false;
+    for (const GroundRect& w : c->waters)
+        if (w.contains(p)) return true;
+    return false;
+}
+
+std::optional<Zone> City::zone_at(const glm::dvec2& p) const {
+    const Chunk* c = chunk_at(p);
+    if (!c) return std::nullopt;
+    for (const Zone& z : c->zones)
+        if (z.rect.contains(p)) return z;
+    return std::nullopt;
+}
+
+bool City::segment_meets(const glm::dvec2& a, const glm::dvec2& b, double x0, double z0, double x1, double z1) {
+    const glm::dvec2 d = b - a;
+    const double pq[4][2] = {{-d.x, a.x - x0}, {d.x, x1 - a.x}, {-d.y, a.y - z0}, {d.y, z1 - a.y}};
+    double lo = 0.0, hi = 1.0;
+    for (const auto& e : pq) {
+        const double pp = e[0], q = e[1];
+        if (std::abs(pp) < 0.000001) {
+            if (q < 0) return false;
+            continue;
+        }
+        const double t = q / pp;
+        if (pp < 0)
+            lo = std::max(lo, t);
+        else
+            hi = std::min(hi, t);
+        if (lo > hi) return false;
+    }
+    return true;
+}
+
+bool City::segment_clear(const glm::dvec2& a, const glm::dvec2& b, double pad) const {
+    const glm::dvec2 mid = (a + b) * 0.5;
+    const double radius = glm::length(b - a) / 2 + pad;
+    auto blocked = [&](const std::vector<GroundRect>& rs) {
+        for (const GroundRect& g : rs)
+            if (segment_meets(a, b, g.pos.x - pad, g.pos.y - pad, g.pos.x + g.size.x + pad, g.pos.y + g.size.y + pad))
+                return true;
+        return false;
+    };
+    if (blocked(solids_near(mid, radius))) return false;
+    if (blocked(waters_near(mid, radius))) return false;
+    return true;
+}
+
+std::optional<LanePoint> City::random_lane_point(const glm::dvec2& center, double min_d, double max_d, Rng& rng,
+                                                 const glm::dvec2& ahead) const {
+    const bool use_ahead = ahead.x != 0.0 || ahead.y != 0.0;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const double spin = rng.randf();
+        double a = spin * 2.0 * std::numbers::pi;
+        if (use_ahead) {
+            const double swing = rng.range(-0.9, 0.9);
+            a = std::atan2(ahead.y, ahead.x) + swing;
+        }
+        const double d = rng.range(min_d, max_d);
+        glm::dvec2 p = center + glm::dvec2(std::cos(a), std::sin(a)) * d;
+        const glm::dvec2 np = node_pos(nearest_node(p));
+        glm::ivec2 dir;
+        const double dir_roll = rng.randf();
+        if (std::abs(p.x - np.x) > std::abs(p.y - np.y)) {
+            dir = dir_roll < 0.5 ? glm::ivec2(1, 0) : glm::ivec2(-1, 0);
+            p.y = np.y;
+        } else {
+            dir = dir_roll < 0.5 ? glm::ivec2(0, 1) : glm::ivec2(0, -1);
+            p.x = np.x;
+        }
+        if (glm::length(p - np) < H + 2.0) continue;
+        const double lane_roll = rng.randf();
+        const double lane = lane_roll < 0.5 ? 1.5 : 4.5;
+        const glm::dvec2 right(-double(dir.y), double(dir.x));
+        p += right * lane;
+        if (glm::length(p - center) < 0.8 * min_d) continue;
+        LanePoint lp;
+        lp.pos = p;
+        lp.ang = std::atan2(double(dir.y), double(dir.x));
+        lp.dir = dir;
+        lp.lane = lane;
+        return lp;
+    }
+    return std::nullopt;
+}
+
+bool City::hard_ground(const glm::dvec2& p) const {
+    if (is_road(p)) return true;
+    const Chunk* c = chunk_at(p);
+    return c && hard_kind(c->kind);
+}
+
+bool City::break_prop(const PropInst& prop, const glm::dvec2& vel) {
+    auto it = chunks.find(key_of(prop.pos));
+    if (it == chunks.end()) return false;
+    Chunk& c = *it->second;
+    PropInst* own = nullptr;
+    for (PropInst& p : c.props)
+        if (p.idx == prop.idx && p.type == prop.type && p.pos == prop.pos) {
+            own = &p;
+            break;
+        }
+    if (!own || !own->alive) return false;
+    own->alive = false;
+    auto mm = c.mms.find(own->type);
+    if (mm != c.mms.end() && own->idx >= 0) {
+        PropBatch& b = c.node->props[mm->second];
+        if (size_t(own->idx) < b.instances.size()) {
+            b.instances[size_t(own->idx)] = PropInstanceXf{glm::dvec3(0, -10, 0), 0.0, 0.001};
+            ++b.version;
+        }
+    }
+    // Listeners get a copy: the chunk may be freed before they are done with it.
+    const PropInst copy = *own;
+    for (const PropBrokenFn& fn : _prop_broken) fn(copy, vel);
+    return true;
+}
+
+}  // namespace zb
