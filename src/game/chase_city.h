@@ -1,0 +1,78 @@
+#pragma once
+// What the chase world asks of the city: set-up, streaming and the spatial queries of the chase.
+// `GridCity` answers them for a plain road lattice (every 40 units, roads 6 either side of the
+// axis, one solid building per block), so the world runs headless and in tests on its own.
+#include <cstdint>
+#include <vector>
+
+#include "game/chase_rules.h"
+#include "platform/core/rng.h"
+
+namespace zb {
+
+struct LanePoint {
+    bool found = false;
+    chase::Vec2 pos{0, 0};
+    float ang = 0;
+    glm::ivec2 dir{1, 0};
+    float lane = 1.5f;
+};
+
+struct ParkSpot {
+    chase::Vec2 pos{0, 0};
+    float rot = 0;
+};
+
+class ChaseCity {
+public:
+    virtual ~ChaseCity() = default;
+    virtual void set_night(bool night) = 0;
+    virtual void setup(int32_t seed) = 0;
+    virtual int update_stream(chase::Vec2 focus, int budget) = 0;
+    // Solid rectangles meeting the square p +- r.
+    virtual void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const = 0;
+    virtual bool water_at(chase::Vec2 p) const = 0;
+    // Water rectangles meeting the square p +- r.
+    virtual void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const {
+        (void)p, (void)r, (void)out;
+    }
+    // False when the segment meets a solid or water rectangle grown by pad.
+    bool segment_clear(chase::Vec2 a, chase::Vec2 b, float pad = 0.6f) const;
+    virtual void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const = 0;
+    virtual LanePoint random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
+                                        chase::Vec2 ahead = {0, 0}) const;
+    virtual void set_aniso(chase::Vec2 a) { (void)a; }
+    virtual void set_shadows(bool on) { (void)on; }
+    virtual int loaded_chunks() const { return 0; }
+};
+
+// The nearest crossing of the lattice, halves away from zero.
+glm::ivec2 nearest_node(chase::Vec2 p);
+inline chase::Vec2 node_pos(glm::ivec2 n) { return chase::Vec2(40.0f * n.x, 40.0f * n.y); }
+
+class GridCity : public ChaseCity {
+public:
+    static constexpr double CELL = 40.0;
+    void set_night(bool night) override { night_ = night; }
+    void setup(int32_t seed) override;
+    int update_stream(chase::Vec2 focus, int budget) override;
+    void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
+    bool water_at(chase::Vec2 p) const override;
+    void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
+    void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const override;
+    int loaded_chunks() const override { return loaded_; }
+
+    // A block key whose parcel is water (tests of sinking and swimming).
+    void add_water_block(glm::ivec2 key) { water_.push_back(key); }
+    int32_t seed() const { return seed_; }
+
+private:
+    bool block_open(glm::ivec2 key) const;
+    bool block_water(glm::ivec2 key) const;
+    int32_t seed_ = 0;
+    bool night_ = false;
+    int loaded_ = 0;
+    std::vector<glm::ivec2> water_;
+};
+
+}  // namespace zb

@@ -1,0 +1,251 @@
+// The chase world stepped with no window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "game/world.h"
+
+using namespace zb;
+
+namespace {
+constexpr double DT = 1.0 / 60.0;
+
+struct MatchGuard {
+    MatchGuard(uint32_t seed) {
+        World::match_cfg = MatchConfig{};
+        World::match_cfg.active = true;
+        World::match_cfg.seed = seed;
+        World::match_cfg.city = "tehran";
+    }
+    ~MatchGuard() { World::match_cfg = MatchConfig{}; }
+};
+
+int count_role(const World& w, Role r) {
+    int n = 0;
+    for (const auto& c : w.cars)
+        if (c->role == r) ++n;
+    return n;
+}
+}  // namespace
+
+TEST(World, TickRunsItsPhasesInOrder) {
+    World w;
+    std::vector<std::string> phases;
+    w.tick(DT);  // nothing before the first reset
+    w.reset(0);
+    w.trace = [&](const char* p) { phases.push_back(p); };
+    w.tick(DT);
+    const std::vector<std::string> want = {"clock",   "ghosts",      "countdowns", "controls", "think",
+                                           "drive",   "on_foot",     "officers",   "collisions", "chase_rules",
+                                           "traffic", "visuals",     "camera",     "marker",   "stream",
+                                           "audio"};
+    EXPECT_EQ(phases, want);
+}
+
+TEST(World, ResetDrawsFixTimeOfDayAndCitySeed) {
+    MatchGuard g(12345);
+    World a, b;
+    a.reset(0);
+    // Whatever happened before, the same seed gives the same day and city.
+    for (int i = 0; i < 120; ++i) a.tick(DT);
+    a.reset(0);
+    b.reset(0);
+    EXPECT_EQ(a.city_seed, b.city_seed);
+    EXPECT_EQ(a.night, b.night);
+    EXPECT_EQ(a.sunset, b.sunset);
+    // Draw order: time of day first, then the city seed.
+    Rng r(12345);
+    const double u = r.randf();
+    const int32_t seed = static_cast<int32_t>(r.next_u32());
+    EXPECT_EQ(a.city_seed, seed);
+    EXPECT_EQ(a.night, u < 0.25);
+}
+
+TEST(World, ResetSetsUpTheRun) {
+    World w;
+    w.reset(0);
+    ASSERT_TRUE(w.player);
+    EXPECT_EQ(w.cars.front().get(), w.player);
+    EXPECT_EQ(w.player->pos, World::START);
+    EXPECT_EQ(count_role(w, Role::COP), 2);
+    for (const auto& c : w.cars)
+        if (c->role == Role::COP) {
+            EXPECT_EQ(c->speed(), 0.0f);  // opening police at rest
+        }
+    EXPECT_GT(count_role(w, Role::TRAFFIC), 0);
+    EXPECT_LE(count_role(w, Role::PARKED), 8);
+    EXPECT_FALSE(w.chasing);
+    EXPECT_EQ(w.stars, 1);
+}
+
+TEST(World, MenuRunHasNoChase) {
+    World w;
+    w.reset(0);
+    for (int i = 0; i < 300; ++i) w.tick(DT);
+    EXPECT_EQ(w.time, 0);
+    EXPECT_EQ(w.heat, 0);
+    EXPECT_EQ(w.grace_t, 0);
+    EXPECT_NEAR(w.player->speed(), 0, 1e-4);  // throttle 0 behind the menu
+}
+
+TEST(World, ChaseStartTimersAndBanner) {
+    World w;
+    std::vector<std::string> banners;
+    w.on_event.push_back([&](const std::string& t, const Color&) { banners.push_back(t); });
+    w.reset(0);
+    w.start_chase();
+    EXPECT_TRUE(w.chasing);
+    EXPECT_DOUBLE_EQ(w.grace_t, 6.0);
+    EXPECT_DOUBLE_EQ(w._cop_spawn_t, 8.0);
+    ASSERT_EQ(banners.size(), 1u);
+    w.tick(DT);
+    EXPECT_NEAR(w.time, DT, 1e-12);
+    EXPECT_GT(w.player->speed(), 0);
+}
+
+TEST(World, EndOnceAndReviveClearsNearbyPolice) {
+    World w;
+    int overs = 0;
+    w.on_game_over.push_back([&](const std::string&) { ++overs; });
+    w.reset(0);
+    w.start_chase();
+    // A police car close by and one far away.
+    w._add_cop(w.player->pos + Vec2(10, 0), 0, "police");
+    Cop* far = w._add_cop(w.player->pos + Vec2(0, 45), 0, "police");
+    const uint64_t far_id = far->id;
+    w._end("busted");
+    w._end("busted");
+    EXPECT_EQ(overs, 1);
+    EXPECT_EQ(w.bust, 1);
+    const double t = w.time;
+    w.tick(DT);
+    EXPECT_EQ(w.time, t);  // the clock stops at the end
+    w.revive();
+    EXPECT_FALSE(w.game_ended);
+    EXPECT_EQ(w.bust, 0);
+    EXPECT_DOUBLE_EQ(w.shield_t, 4.0);
+    int near_cops = 0;
+    for (const auto& c : w.cars)
+        if (c->role == Role::COP && glm::length(c->pos - w.chase_pos) <= 30) ++near_cops;
+    EXPECT_EQ(near_cops, 0);
+    EXPECT_NE(w.find_car(far_id), nullptr);
+}
+
+TEST(World, PinnedByPoliceIsBusted) {
+    World w;
+    std::string reason;
+    w.on_game_over.push_back([&](const std::string& r) { reason = r; });
+    w.reset(0);
+    w.start_chase();
+    // Box the player against the start block's edge with police on both sides.
+    Car* p = w.player;
+    p->max_speed = 0.5f;  // slower than 2.6 all along
+    // Police cars that cannot move, on both sides.
+    w._add_cop(p->pos + Vec2(2.9f, 0), 0, "police")->max_speed = 0;
+    w._add_cop(p->pos + Vec2(-2.9f, 0), 0, "police")->max_speed = 0;
+    int ticks = 0;
+    while (!w.game_ended && ticks < 60 * 5) {
+        w.tick(DT);
+        ++ticks;
+    }
+    EXPECT_EQ(reason, "busted");
+    EXPECT_NEAR(ticks * DT, 2.2, 0.1);
+}
+
+TEST(World, NearMissPaysAndCancelsOnTouch) {
+    World w;
+    w.reset(0);
+    w.start_chase();
+    Car* p = w.player;
+    // Remove everything but the player so nothing else interferes.
+    while (w.cars.size() > 1) w._remove_car(w.cars.back().get());
+    Traffic* t = w._spawn_traffic(p->pos, 14, 55);
+    if (!t) GTEST_SKIP() << "no lane point";
+    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(M_PI));
+    p->vel = Vec2(12, 0);
+    t->vel = Vec2(-8, 0);
+    w.time = 5;
+    w.tick(0);  // a pass begins
+    ASSERT_EQ(w._near_pending.size(), 1u);
+    // Separate without touching: awarded.
+    t->pos = p->pos + Vec2(-6, 1.9f);
+    w.tick(0);
+    EXPECT_EQ(w.near_count, 1);
+    EXPECT_EQ(w.run_cash, 5);
+    EXPECT_EQ(w.combo, 1);
+    // Removing a car with a pending pass leaves no reference to it.
+    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(M_PI));
+    t->vel = Vec2(-8, 0);
+    w.time = 9;
+    w.tick(0);
+    ASSERT_EQ(w._near_pending.size(), 1u);
+    w._remove_car(t);
+    EXPECT_TRUE(w._near_pending.empty());
+    EXPECT_TRUE(w._near_cd.empty());
+    w.tick(DT);
+    EXPECT_EQ(w.near_count, 1);
+}
+
+TEST(World, PoliceSpawnToTheStarTarget) {
+    World w;
+    w.reset(0);
+    w.start_chase();
+    w.heat = 68;  // three stars
+    w.tick(DT);
+    EXPECT_EQ(w.stars, 3);
+    for (int i = 0; i < 60 * 30; ++i) {
+        w.input_steer = (i / 120) % 3 - 1;
+        w.tick(DT);
+        int alive = 0;
+        for (const auto& c : w.cars)
+            if (c->role == Role::COP && c->alive && !static_cast<Cop*>(c.get())->roadblock) ++alive;
+        ASSERT_LE(alive, 5 + 2);  // the opening pair may still be there
+        if (w.game_ended) break;
+    }
+    EXPECT_LE(w._cop_count("police_tow"), 1);
+}
+
+TEST(World, SunkPoliceCarCountsAndPlayerDrowns) {
+    auto city = std::make_unique<GridCity>();
+    city->add_water_block({1, 0});
+    World w(std::move(city));
+    std::string reason;
+    w.on_game_over.push_back([&](const std::string& r) { reason = r; });
+    w.reset(0);
+    w.start_chase();
+    Cop* c = w._add_cop({60, 20}, 0, "police");  // inside the basin
+    w.tick(DT);
+    EXPECT_TRUE(c->sinking);
+    EXPECT_EQ(w.cops_down, 1);
+    EXPECT_EQ(w.run_cash, 25);
+    w.player->place({60, 25}, 0);
+    int ticks = 0;
+    while (!w.game_ended && ticks < 60 * 20) {
+        w.tick(DT);
+        ++ticks;
+    }
+    EXPECT_EQ(reason, "drowned");
+    EXPECT_NEAR(ticks * DT, 14.0, 0.05);
+}
+
+TEST(World, LongRunEndsCleanly) {
+    World w;
+    int overs = 0;
+    w.on_game_over.push_back([&](const std::string&) { ++overs; });
+    w.reset(0);
+    w.start_chase();
+    int max_cops = 0;
+    for (int i = 0; i < 60 * 120; ++i) {
+        w.input_steer = ((i / 90) % 4 == 0) ? 1 : 0;
+        w.tick(DT);
+        max_cops = std::max(max_cops, w._cop_count("police") + w._cop_count("police_bike"));
+    }
+    EXPECT_GT(w.time, 5);
+    EXPECT_GE(max_cops, 2);
+    EXPECT_LE(overs, 1);
+    w.reset(0);  // a reset frees the whole run
+    EXPECT_EQ(w.cars.front().get(), w.player);
+    EXPECT_TRUE(w._near_pending.empty());
+}

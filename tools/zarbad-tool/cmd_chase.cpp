@@ -1,0 +1,52 @@
+// A headless chase: the world stepped at 60 ticks a second with full throttle and a scripted steer.
+#include <cstdio>
+
+#include "game/world.h"
+#include "tool.h"
+
+using namespace zbtool;
+
+static Command chase_cmd(
+    "chase", "chase [--seconds S] [--seed N] [--steer PERIOD]   run a headless chase and print its state",
+    [](const Args& a) {
+        double seconds = 60, period = 1.5;
+        long long seed = -1;
+        if (!to_double(flag_value(a, "--seconds", "60"), &seconds) || seconds < 0 ||
+            !to_double(flag_value(a, "--steer", "1.5"), &period) ||
+            !to_int(flag_value(a, "--seed", "-1"), &seed)) {
+            std::fprintf(stderr, "usage: zarbad-tool chase [--seconds S] [--seed N] [--steer PERIOD]\n");
+            return 2;
+        }
+        if (seed >= 0) {
+            zb::World::match_cfg.active = true;
+            zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
+            zb::World::match_cfg.city = "tehran";
+        }
+        zb::World w;
+        std::string reason;
+        w.on_game_over.push_back([&](const std::string& r) { reason = r; });
+        w.reset(0);
+        w.start_chase();
+        const int ticks = static_cast<int>(seconds * 60);
+        for (int i = 0; i < ticks; ++i) {
+            // Steer right for a short spell once every period (0: never).
+            const int per = static_cast<int>(period * 60);
+            w.input_steer = (per > 0 && i % per < per / 4) ? 1 : 0;
+            w.tick(1.0 / 60.0);
+            if (i % 600 == 599 || i == ticks - 1 || (!reason.empty() && w.game_ended)) {
+                int cops = 0, traffic = 0, parked = 0;
+                for (const auto& c : w.cars) {
+                    cops += c->role == zb::Role::COP;
+                    traffic += c->role == zb::Role::TRAFFIC;
+                    parked += c->role == zb::Role::PARKED;
+                }
+                const zb::Vec2 p = w.chase_pos;
+                std::printf("t=%6.1f chase=%6.1f stars=%d heat=%6.1f score=%6d cash=%4d near=%d cops=%d traffic=%d "
+                            "parked=%d bust=%.2f pos=(%.0f,%.0f) %s\n",
+                            (i + 1) / 60.0, w.time, w.stars, w.heat, w.total_score(), w.run_cash, w.near_count, cops,
+                            traffic, parked, w.bust, p.x, p.y, w.game_ended ? reason.c_str() : "");
+            }
+            if (w.game_ended && !reason.empty()) break;
+        }
+        return 0;
+    });
