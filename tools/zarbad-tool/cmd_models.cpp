@@ -45,7 +45,9 @@ struct Cell {
 
 void bounds_of(const zb::Node& n, const glm::mat4& parent, glm::vec3& lo, glm::vec3& hi) {
     const glm::mat4 m = parent * n.local_matrix();
-    if (n.mesh && !n.mesh->surfaces.empty())
+    // Ground light decals (beams, underglow) reach far beyond the model; frame the model itself.
+    const bool decal = n.mesh && !n.mesh->surfaces.empty() && n.mesh->surfaces[0].material == zb::Vox::light_material();
+    if (n.mesh && !n.mesh->surfaces.empty() && !decal)
         for (const auto& v : n.mesh->surfaces[0].v) {
             const glm::vec3 p = glm::vec3(m * glm::vec4(v, 1.0f));
             lo = glm::min(lo, p);
@@ -93,7 +95,7 @@ zb::Image render_cell(const Cell& cell, bool night, std::string* err) {
         h = std::max(h, std::fabs(glm::dot(c - centre, u)));
     }
     const float aspect = float(CELL_W) / float(CELL_H);
-    cam.size = std::max(2 * h, 2 * w / aspect) * 1.12f;
+    cam.size = std::max(2 * h, 2 * w / aspect) * 1.25f;
     cam.near_plane = 0.5f;
     cam.far_plane = 80.0f;
     return zb::render_image(scene, cam, CELL_W, CELL_H, 4, err);
