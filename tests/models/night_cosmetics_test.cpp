@@ -325,11 +325,12 @@ TEST(NightSplit, ThePoliceSuperbikeHidesItsHeadlamp) {
 namespace {
 
 TEST(Cosmetics, AnEmptyMeshDoesNotSpoilTheProfile) {
-    // Sampling nothing must not be remembered as the model's profile.
-    EXPECT_TRUE(CarModels::_top_profile("samand", std::make_shared<zb::Mesh>(), 0.15).empty());
-    EXPECT_TRUE(CarModels::_top_profile("samand", nullptr, 0.15).empty());
-    EXPECT_GT(CarModels::_top_profile("samand", CarModels::mesh("samand", WHITE), 0.15).size(), 40u);
-    auto o = CarModels::cosmetic_meshes("samand", std::make_shared<zb::Mesh>(),
+    // Sampling nothing must not be remembered as the model's profile (no other test samples the
+    // Tiba, so its first profile is taken here).
+    EXPECT_TRUE(CarModels::_top_profile("tiba", std::make_shared<zb::Mesh>(), 0.15).empty());
+    EXPECT_TRUE(CarModels::_top_profile("tiba", nullptr, 0.15).empty());
+    EXPECT_GT(CarModels::_top_profile("tiba", CarModels::mesh("tiba", WHITE), 0.15).size(), 40u);
+    auto o = CarModels::cosmetic_meshes("tiba", std::make_shared<zb::Mesh>(),
                                         {{"stripes", WHITE}, {"spoiler", WHITE}, {"neon", WHITE}});
     EXPECT_FALSE(o.stripes || o.spoiler);
     EXPECT_TRUE(o.neon);
