@@ -116,7 +116,7 @@ TEST(Cosmetics, BarredModelsAndTheNeonEverywhere) {
     };
     const Case cases[] = {{"cerato", true, true}, {"bike", false, false}, {"truck", false, false},
                           {"vanet", false, true}, {"gtr", true, false},   {"maxima", true, false},
-                          {"p405", true, true},   {"police_van", true, true}};
+                          {"pars", true, true},   {"police_van", true, true}};
     for (const auto& c : cases) {
         auto o = CarModels::cosmetic_meshes(c.id, CarModels::mesh(c.id, WHITE), all);
         EXPECT_TRUE(o.neon) << c.id;
@@ -193,7 +193,8 @@ TEST(Cosmetics, StripesSkipGlass) {
 TEST(Cosmetics, DarkBluePaintsKeepTheirStripes) {
     for (uint32_t paint : {0x1f2f4fu, 0x2d4f8cu}) EXPECT_FALSE(CarModels::is_glass_color(H(paint)));
     EXPECT_TRUE(CarModels::is_glass_color(H(0x2e3f55)));
-    // First fitting in navy, later fitting in white: both get a full set of tiles.
+    // First fitting in navy (no other test samples the 405), later fitting in white: both get
+    // a full set of tiles.
     const CarModels::CosColors stripes = {{"stripes", H(0xffffff)}};
     auto navy = CarModels::cosmetic_meshes("p405", CarModels::mesh("p405", H(0x1f2f4f)), stripes);
     auto white = CarModels::cosmetic_meshes("p405", CarModels::mesh("p405", WHITE), stripes);
