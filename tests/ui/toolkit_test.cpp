@@ -320,3 +320,24 @@ TEST(Widgets, ScrollDragAndFlingStayInRange) {
     sb.drag(10000);
     EXPECT_FLOAT_EQ(sb.scroll, 0);
 }
+
+TEST(Draw, ModulateReachesChildrenSelfModulateDoesNot) {
+    Host host;
+    host.set_view_size({100, 100});
+    auto* parent = host.root().make<ColorRect>(zb::Color(1, 1, 1, 1));
+    parent->set_offsets(0, 0, 50, 50);
+    parent->modulate = {1, 0, 0, 1};
+    parent->self_modulate = {1, 1, 1, 0.5f};
+    auto* child = parent->make<ColorRect>(zb::Color(1, 1, 1, 1));
+    child->set_full_rect();
+    host.layout();
+    DrawList dl;
+    host.draw(dl, {100, 100});
+    ASSERT_EQ(dl.vertices().size(), 8u);
+    EXPECT_EQ(dl.vertices()[0].rgba, pack_color({1, 0, 0, 0.5f}));  // the parent, with its own alpha
+    EXPECT_EQ(dl.vertices()[4].rgba, pack_color({1, 0, 0, 1}));     // the child: inherited tint only
+    // Hidden or fully transparent branches draw nothing.
+    parent->modulate.a = 0;
+    host.draw(dl, {100, 100});
+    EXPECT_TRUE(dl.vertices().empty());
+}

@@ -108,7 +108,7 @@ void Host::focus(TextField* f) {
     }
 }
 
-bool Host::handle_event(const SDL_Event& e, glm::ivec2 px) {
+bool Host::handle_event(const SDL_Event& e, glm::ivec2 px /* window size */) {
     auto to_view = [&](float x, float y) {
         return glm::vec2(x * view_.x / float(std::max(1, px.x)), y * view_.y / float(std::max(1, px.y)));
     };
