@@ -5,6 +5,7 @@
 
 #include "platform/text/glyph_atlas.h"
 #include "platform/text/shaper.h"
+#include "platform/text/synth_glyphs.h"
 #include "platform/text/text_mesh.h"
 
 using namespace zb::text;
@@ -169,4 +170,24 @@ TEST(Text, MeshForSignsAndFloatingTexts) {
     EXPECT_EQ(f->surfaces[0].material->get("no_depth_test", 0), 1);
     EXPECT_TRUE(make_text_mesh(nullptr, "x", o)->empty());
     EXPECT_TRUE(make_text_mesh(bold(), "", o)->empty());
+}
+
+TEST(Text, ArrowsTheTypefaceLacksAreDrawn) {
+    ASSERT_TRUE(bold());
+    ASSERT_FALSE(bold()->has_glyph(0x2190));
+    // "نسخه‌ی شما ۱.۵.۴  ←  نسخه‌ی جدید": the arrow keeps its direction inside the Persian line.
+    ShapedLine l = shape("الف ← ب");
+    uint32_t arrow = glyph_of(l, 4);
+    EXPECT_EQ(arrow, SYNTH_GLYPH | 0x2190u);
+    const GlyphImage& fill = GlyphAtlas::shared().get(*bold(), 40, 0, arrow);
+    const GlyphImage& ring = GlyphAtlas::shared().get(*bold(), 40, 8, arrow);
+    ASSERT_GE(fill.page, 0);
+    EXPECT_GT(ring.w, fill.w);
+    EXPECT_GT(fill.top, 0);  // above the baseline
+    // Its pixels: the arrow head (the left end) is solid, the corner above the shaft empty.
+    const zb::Image& page = *GlyphAtlas::shared().pages()[size_t(fill.page)];
+    int px0 = int(fill.u0 * GlyphAtlas::PAGE), py0 = int(fill.v0 * GlyphAtlas::PAGE);
+    int head_x = px0 + int(0.25f * 40) - fill.left, mid_y = py0 + fill.top - int(0.33f * 40);
+    EXPECT_GT(page.at(head_x, mid_y)[3], 200);
+    EXPECT_EQ(page.at(px0 + fill.w - 2, py0 + 1)[3], 0);
 }

@@ -42,7 +42,10 @@ glm::vec2 Label::content_min_size() const {
 void Label::draw(DrawList& dl, const Color& m) {
     auto lay = text_layout();
     if (!lay) return;
-    glm::vec2 o = place_block({lay->width, lay->height}, {{0, 0}, size_}, h_align, v_align);
+    HAlign h = h_align;
+    // A text cut by its box shows its beginning: the right end of a right-to-left line.
+    if (clip_text && lay->width > size_.x && !lay->lines.empty()) h = lay->lines[0].rtl ? HAlign::Right : HAlign::Left;
+    glm::vec2 o = place_block({lay->width, lay->height}, {{0, 0}, size_}, h, v_align);
     if (clip_text) dl.push_clip({{0, 0}, size_});
     dl.text(*lay, *font, o, color * m, outline_size, outline_color * m);
     if (clip_text) dl.pop_clip();
