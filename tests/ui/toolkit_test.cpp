@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/text/glyph_atlas.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/host.h"
@@ -340,4 +341,29 @@ TEST(Draw, ModulateReachesChildrenSelfModulateDoesNot) {
     parent->modulate.a = 0;
     host.draw(dl, {100, 100});
     EXPECT_TRUE(dl.vertices().empty());
+}
+
+TEST(Draw, ScaledControlsStretchGlyphsInsteadOfRasterisingNewSizes) {
+    auto font = zb::text::Font::asset("fonts/Vazirmatn-Bold.ttf");
+    ASSERT_TRUE(font);
+    Host host;
+    host.set_view_size({1920, 1080});
+    auto* l = host.root().make<Label>();
+    l->font = font;
+    l->font_size = 44;
+    l->outline_size = 10;
+    l->text = "دستگیر شدی!";
+    host.layout();
+    DrawList dl;
+    host.draw(dl, {1280, 720});
+    const size_t glyphs = zb::text::GlyphAtlas::shared().count();
+    const size_t quads = dl.indices().size() / 6;
+    EXPECT_GT(quads, 0u);
+    for (float sc : {0.93f, 1.1f, 1.6f}) {
+        l->scale = {sc, sc};
+        host.draw(dl, {1280, 720});
+        EXPECT_EQ(dl.indices().size() / 6, quads);
+    }
+    EXPECT_EQ(zb::text::GlyphAtlas::shared().count(), glyphs);
+    EXPECT_EQ(dl.draw_calls(), 1u);
 }

@@ -36,6 +36,7 @@ public:
     // Texture coordinate of a white texel on page 0.
     glm::vec2 white_uv() const { return {1.5f / PAGE, 1.5f / PAGE}; }
     void clear();
+    size_t count() const { return map_.size(); }
 
 private:
     GlyphAtlas();

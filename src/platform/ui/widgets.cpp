@@ -25,7 +25,8 @@ std::shared_ptr<const text::Layout> Label::text_layout() const {
     if (!font || text.empty()) return nullptr;
     text::LayoutOptions o;
     o.align = to_align(h_align);
-    if (autowrap) o.max_width = std::max(1.f, size_.x > 0 ? size_.x : custom_min_size.x);
+    // Before the first layout gives the label its width, it measures as one line.
+    if (autowrap && (size_.x > 0 || custom_min_size.x > 0)) o.max_width = size_.x > 0 ? size_.x : custom_min_size.x;
     return text::layout(font, text, font_size, o);
 }
 
