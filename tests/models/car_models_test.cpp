@@ -386,3 +386,20 @@ TEST(CarModelsEvery, FactoryPaintsBuildSoundMeshes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CarModelsCache, BuildsAreRepeatable) {
+    // A fresh build gives the very arrays the cache holds, so a mesh never depends on when it
+    // was first asked for.
+    for (const auto& id : CarModels::model_ids()) {
+        auto cached = CarModels::mesh(id, zb::parts::H(0x8e1f26));
+        auto fresh = CarModels::build_mesh(id, zb::parts::H(0x8e1f26));
+        ASSERT_NE(cached, fresh);
+        EXPECT_EQ(cached->surfaces[0].v, fresh->surfaces[0].v) << id;
+        EXPECT_EQ(cached->surfaces[0].c, fresh->surfaces[0].c) << id;
+        EXPECT_EQ(cached->surfaces[0].idx, fresh->surfaces[0].idx) << id;
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "data/cat.h"
 #include "model_checks.h"
 
 namespace {
@@ -115,7 +116,7 @@ TEST(Cosmetics, BarredModelsAndTheNeonEverywhere) {
     };
     const Case cases[] = {{"cerato", true, true}, {"bike", false, false}, {"truck", false, false},
                           {"vanet", false, true}, {"gtr", true, false},   {"maxima", true, false},
-                          {"p405", true, true},   {"police_van", true, true}};
+                          {"pars", true, true},   {"police_van", true, true}};
     for (const auto& c : cases) {
         auto o = CarModels::cosmetic_meshes(c.id, CarModels::mesh(c.id, WHITE), all);
         EXPECT_TRUE(o.neon) << c.id;
@@ -192,7 +193,8 @@ TEST(Cosmetics, StripesSkipGlass) {
 TEST(Cosmetics, DarkBluePaintsKeepTheirStripes) {
     for (uint32_t paint : {0x1f2f4fu, 0x2d4f8cu}) EXPECT_FALSE(CarModels::is_glass_color(H(paint)));
     EXPECT_TRUE(CarModels::is_glass_color(H(0x2e3f55)));
-    // First fitting in navy, later fitting in white: both get a full set of tiles.
+    // First fitting in navy (no other test samples the 405), later fitting in white: both get
+    // a full set of tiles.
     const CarModels::CosColors stripes = {{"stripes", H(0xffffff)}};
     auto navy = CarModels::cosmetic_meshes("p405", CarModels::mesh("p405", H(0x1f2f4f)), stripes);
     auto white = CarModels::cosmetic_meshes("p405", CarModels::mesh("p405", WHITE), stripes);
@@ -270,6 +272,69 @@ TEST(Cosmetics, RisersJoinStepsOnTheLowerSide) {
     EXPECT_NEAR(hi.x, 0.025, 1e-6);
     EXPECT_NEAR(lo.y, 0.5, 1e-6);
     EXPECT_NEAR(hi.y, 0.714, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// No paint that can reach a body (catalogue colours, standard and prize paints, traffic and
+// police colours) lies within the tolerance of a lamp colour or of the glass colour, so a body
+// never lights up at night and never loses its stripes as "glass".
+TEST(NightSplit, NoPaintIsALampOrGlass) {
+    std::vector<std::string_view> paints;
+    for (const auto& c : zb::Cat::CARS) paints.push_back(c.color);
+    for (const auto& p : zb::Cat::PAINTS) paints.push_back(p.color);
+    for (const auto& p : zb::Cat::SPECIAL_PAINTS) paints.push_back(p.color);
+    for (auto c : zb::Cat::TRAFFIC_COLORS) paints.push_back(c);
+    for (const char* c : {"#f4f4f0", "#ff8a1f", "#262b33", "#46505c", "#ffc62b", "#3a9a4a", "#d22f2f", "#efe0b4",
+                          "#e07b24", "#2f7fd0", "#c0392b", "#eeeeea", "#b9c0c8", "#2b2f36"})
+        paints.push_back(c);
+    EXPECT_GT(paints.size(), 120u);
+    for (auto p : paints) {
+        zb::Color c;
+        ASSERT_TRUE(zb::parse_hex(p, &c)) << p;
+        EXPECT_FALSE(CarModels::is_lamp_color(c)) << p;
+        EXPECT_FALSE(CarModels::is_glass_color(c)) << p;
+    }
+}
+
+TEST(NightSplit, ThePoliceSuperbikeHidesItsHeadlamp) {
+    // The fairing encloses the superbike's headlamp, so its lamp part never shows in front.
+    zb::Vox b;
+    CarModels::_sbike(b, H(0x262b33));
+    const auto m = b.commit();
+    const mt::Box all = mt::bounds(m);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    const auto& s = m->surfaces[0];
+    for (size_t i = 0; i < s.v.size(); ++i)
+        if (mt::same_rgb(s.c[i], H(0xfff6c8))) {
+            lo = glm::min(lo, s.v[i]);
+            hi = glm::max(hi, s.v[i]);
+        }
+    // fairing x 0.45..0.9, y 0.62..0.9, z +-0.19
+    EXPECT_GT(lo.x, 0.45f);
+    EXPECT_LT(hi.x, 0.9f);
+    EXPECT_GT(lo.y, 0.62f);
+    EXPECT_LT(hi.y, 0.9f);
+    EXPECT_LT(hi.z, 0.19f);
+    EXPECT_GT(all.hi.x, hi.x);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Cosmetics, AnEmptyMeshDoesNotSpoilTheProfile) {
+    // Sampling nothing must not be remembered as the model's profile (no other test samples the
+    // Tiba, so its first profile is taken here).
+    EXPECT_TRUE(CarModels::_top_profile("tiba", std::make_shared<zb::Mesh>(), 0.15).empty());
+    EXPECT_TRUE(CarModels::_top_profile("tiba", nullptr, 0.15).empty());
+    EXPECT_GT(CarModels::_top_profile("tiba", CarModels::mesh("tiba", WHITE), 0.15).size(), 40u);
+    auto o = CarModels::cosmetic_meshes("tiba", std::make_shared<zb::Mesh>(),
+                                        {{"stripes", WHITE}, {"spoiler", WHITE}, {"neon", WHITE}});
+    EXPECT_FALSE(o.stripes || o.spoiler);
+    EXPECT_TRUE(o.neon);
 }
 
 }  // namespace

@@ -152,6 +152,12 @@ const CarModels::TopProfile& CarModels::_top_profile(std::string_view model, con
             prof.push_back(TopSample{x, best, best >= 0 && is_glass_color(col)});
         }
     }
+    // A mesh with nothing to sample (none, or empty) says nothing about the model: keep no
+    // profile for it, so a later real body is still sampled.
+    if (prof.empty()) {
+        static const TopProfile none;
+        return none;
+    }
     return cache.emplace(std::move(k), std::move(prof)).first->second;
 }
 

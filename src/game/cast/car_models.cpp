@@ -142,11 +142,15 @@ MeshPtr CarModels::mesh(std::string_view model, const Color& paint) {
     std::string k = key(model, paint);
     auto it = c.find(k);
     if (it != c.end()) return it->second;
-    Vox b;
-    build(b, model, paint);
-    MeshPtr m = b.commit(Vox::material());
+    MeshPtr m = build_mesh(model, paint);
     c.emplace(std::move(k), m);
     return m;
+}
+
+MeshPtr CarModels::build_mesh(std::string_view model, const Color& paint) {
+    Vox b;
+    build(b, model, paint);
+    return b.commit(Vox::material());
 }
 
 MeshPtr CarModels::mesh(std::string_view model, std::string_view paint_hex) {

@@ -35,6 +35,8 @@ public:
     // The vehicle mesh of a model in a paint, built once per key and shared by every caller.
     static MeshPtr mesh(std::string_view model, const Color& paint);
     static MeshPtr mesh(std::string_view model, std::string_view paint_hex);
+    // A new mesh built now, bypassing the cache (what `mesh` stores on a miss).
+    static MeshPtr build_mesh(std::string_view model, const Color& paint);
     // The stats record of a model: its extra row (only "taxi_green"), else the first catalogue
     // car with that model, else the first catalogue car. The stored row itself, for reading.
     static const CarDef& stats_for(std::string_view model);
