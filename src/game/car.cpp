@@ -74,8 +74,8 @@ std::pair<MeshPtr, MeshPtr> lightbar_meshes(const std::string& m) {
 std::pair<MeshPtr, MeshPtr> pool_meshes() {
     static std::pair<MeshPtr, MeshPtr> pools = [] {
         Vox red, blue;
-        red.flat(-3.2, -3.2, 3.2, 3.2, CarModelSource::LIGHT_Y, Color(0.5f, 0.05f, 0.08f, 1.0f));
-        blue.flat(-3.2, -3.2, 3.2, 3.2, CarModelSource::LIGHT_Y, Color(0.05f, 0.15f, 0.6f, 1.0f));
+        red.flat(-3.2, -3.2, 3.2, 3.2, CarModels::LIGHT_Y, Color(0.5f, 0.05f, 0.08f, 1.0f));
+        blue.flat(-3.2, -3.2, 3.2, 3.2, CarModels::LIGHT_Y, Color(0.05f, 0.15f, 0.6f, 1.0f));
         return std::make_pair(red.commit(Vox::light_material()), blue.commit(Vox::light_material()));
     }();
     return pools;

@@ -50,10 +50,10 @@ struct CarStats {
 using CarCosmetics = std::map<std::string, Color>;
 
 // Where a car gets its footprint and meshes: the vehicle model factory (CarModels) unless another
-// source is installed (tests install small fakes).
+// source is installed (tests install small fakes). This base answers with the fallback footprint
+// and no meshes.
 class CarModelSource {
 public:
-    static constexpr float LIGHT_Y = 0.2f;  // height of ground light decals
     static constexpr float DEFAULT_HALF_LEN = 1.28f;
     static constexpr float DEFAULT_HALF_W = 0.62f;
 

@@ -434,6 +434,19 @@ TEST(CarLights, LightBarFlashesAndDarksWhenWrecked) {
     auto shown = [&](const char* node_part, bool ground = false) {
         return (ground ? c.ground : c.visual)->find(node_part)->visible;
     };
+    // The pools: squares of 6.4 flat at the decal height, additive, no shadow.
+    for (const zb::NodePtr& pool : {c.pool_red, c.pool_blue}) {
+        ASSERT_TRUE(pool && pool->mesh);
+        EXPECT_FALSE(pool->cast_shadow);
+        const zb::Surface& s = pool->mesh->surfaces.at(0);
+        EXPECT_EQ(s.material, zb::Vox::light_material());
+        for (auto& v : s.v) {
+            EXPECT_NEAR(v.y, 0.2f, 1e-6);
+            EXPECT_NEAR(std::fabs(v.x), 3.2f, 1e-5);
+            EXPECT_NEAR(std::fabs(v.z), 3.2f, 1e-5);
+        }
+    }
+    EXPECT_EQ(c.pool_red->parent(), c.ground.get());
     c.sync_visual(0.0f);
     EXPECT_TRUE(shown("BarRed"));
     EXPECT_FALSE(shown("BarBlue"));
