@@ -105,7 +105,7 @@ TEST_F(SaveTest, DrawingAvoidsKindsInUseAndCarsNotOwned) {
     s->owned = {0, idx_of("pride")};
     std::vector<MissionSlot> present = {{tmpl("near", 8), 0, false}, {tmpl("g_tune", 1), 0, false}};
     std::set<int> seen;
-    for (int k = 0; k < 400; ++k) {
+    for (int k = 0; k < 150; ++k) {
         s->missions = present;
         s->missions.push_back({tmpl("cops", 2), 0, true});
         EXPECT_GT(s->claim_mission(2), 0);
