@@ -325,6 +325,9 @@ TEST(Parcels, BankBlockInEveryTheme) {
     }
     EXPECT_EQ(zb::city_display_name("kish"), "کیش");
     EXPECT_EQ(zb::city_display_name("nowhere"), "تهران");
+    // An id the catalogue does not know reaches the generator as Tehran.
+    EXPECT_EQ(zb::city_theme_for("nowhere"), "tehran");
+    EXPECT_EQ(zb::city_theme_for("shiraz"), "shiraz");
 }
 
 TEST(Parcels, CityLayoutZeroPutsOneHouseInEachQuarter) {
