@@ -36,6 +36,9 @@ struct Material {
     bool depth_write = true;
     bool transparent = false;
     bool cull_back = true;
+    bool depth_test = true;         // off: drawn over everything (floating texts)
+    bool unshaded = false;          // Flat only: no lighting (the other kinds fix it themselves)
+    bool use_vertex_color = true;   // off: the albedo alone (simple preview materials)
     bool srgb_vertex_colors = false;
     glm::vec4 albedo{1, 1, 1, 1};
     std::shared_ptr<const Image> texture;  // sampled with the surface's uv where set

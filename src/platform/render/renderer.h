@@ -1,0 +1,121 @@
+#pragma once
+// The OpenGL ES 3.0 renderer. It draws a Scene (scene.h) as one camera sees it into a View, an
+// offscreen target whose picture can be read back once a frame has been drawn, or onto the
+// window's framebuffer. Meshes and instance buffers are uploaded the first time they are drawn
+// and again after their `version` changes.
+//
+// Headless use (tools, tests, contact sheets), with SDL_VIDEODRIVER=offscreen:
+//
+//   zb::Scene scene;
+//   zb::Vox b;  b.box({0, 0.5, 0}, {1, 1, 1}, zb::hex("#c04040"));
+//   auto n = zb::Node::make("box");  n->mesh = b.commit();  scene.root->add_child(n);
+//   scene.sun.energy = 0.8f;  scene.env.ambient_energy = 0.5f;
+//   zb::Camera cam;  cam.size = 6;  cam.look_at({5, 4.2f, 5}, {0, 0.5f, 0});
+//   zb::Image img = zb::render_image(scene, cam, 320, 200);     // empty Image on failure
+//   zb::write_png("box.png", img);
+//
+// Draw order: opaque surfaces (grouped by program and material), then alpha-blended and additive
+// ones (far to near), then texts and anything drawn without depth test (by render priority, then
+// far to near). The shadow pass draws every opaque surface of a node whose cast_shadow is set
+// into an orthographic shadow map around the camera's view centre.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/image.h"
+#include "platform/render/scene.h"
+
+namespace zb {
+
+struct FrameStats {
+    int draw_calls = 0;         // every draw call of the frame, shadow pass included
+    int shadow_draw_calls = 0;  // of which in the shadow pass
+    int64_t triangles = 0;      // triangles submitted in the colour pass
+    std::map<std::string, int> by_material;  // colour-pass draw calls per material name
+    void clear() {
+        draw_calls = shadow_draw_calls = 0;
+        triangles = 0;
+        by_material.clear();
+    }
+};
+
+// An offscreen colour target. msaa is the number of samples (0 or 1: none); it may be changed
+// at any time and takes effect at the next frame.
+class View {
+public:
+    View(int width, int height, int msaa = 4);
+    ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    void resize(int width, int height);
+    void set_msaa(int samples);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    int msaa() const { return msaa_; }
+    // True once a frame has been drawn into the view at its current size.
+    bool drawn() const { return drawn_; }
+    // A copy of the last drawn picture (rows top to bottom) that outlives the view; an empty
+    // Image when nothing has been drawn yet.
+    Image read_image() const;
+    // The colour texture holding the last picture (0 before the first frame).
+    unsigned texture() const { return tex_; }
+
+private:
+    friend class Renderer;
+    bool prepare(int max_samples);  // (re)creates the GL objects when size or samples changed
+    void release();
+    int w_, h_, msaa_;
+    int built_w_ = 0, built_h_ = 0, built_samples_ = -1;
+    bool drawn_ = false;
+    unsigned fbo_ = 0, tex_ = 0, depth_ = 0;           // resolved target (depth used without msaa)
+    unsigned ms_fbo_ = 0, ms_color_ = 0, ms_depth_ = 0; // multisampled target
+    std::weak_ptr<int> ctx_;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the two programs from the asset folder's shaders/. Needs a current GLES 3.0
+    // context. False (with error()) when a file is missing or does not compile.
+    bool init();
+    bool ready() const { return ready_; }
+    const std::string& error() const { return error_; }
+
+    // One frame of the scene into the view. The camera's viewport is taken as the view's size.
+    void render(Scene& scene, const Camera& camera, View& target);
+    // One frame onto the bound window framebuffer of that size, through an internal view so that
+    // multisampling can be switched while running (set_msaa).
+    void render_to_screen(Scene& scene, const Camera& camera, int width, int height);
+    void set_msaa(int samples) { msaa_ = samples; }
+    int msaa() const { return msaa_; }
+
+    // Counters of the last frame drawn.
+    const FrameStats& stats() const { return stats_; }
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<int> alive_;  // GPU objects check it before releasing their buffers
+    bool ready_ = false;
+    int msaa_ = 4;
+    std::unique_ptr<View> screen_;
+    FrameStats stats_;
+    std::string error_;
+};
+
+// Renders one frame of the scene into a picture, with the process's hidden GL context and a
+// shared renderer (made at first use). The camera's viewport is set to the picture's size. An
+// empty Image (and *error) when no context or program could be made.
+Image render_image(Scene& scene, Camera& camera, int width, int height, int msaa = 4, std::string* error = nullptr);
+// The shared renderer of render_image (null when it could not be made).
+Renderer* shared_renderer(std::string* error = nullptr);
+
+}  // namespace zb
