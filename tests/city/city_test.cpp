@@ -18,7 +18,7 @@ void put_chunk(City& c, ChunkKey k, std::vector<zb::GroundRect> rects, std::vect
     auto ch = std::make_unique<zb::Chunk>();
     ch->key = k;
     ch->kind = "city";
-    ch->node = std::make_shared<zb::ChunkNode>();
+    ch->node = zb::Node::make("hand");
     ch->rects = std::move(rects);
     ch->waters = std::move(waters);
     ch->zones = std::move(zones);
@@ -63,7 +63,8 @@ TEST(CityStream, ResetLoadsEverythingInReachAndNothingBeyond) {
     EXPECT_EQ(bank.kind, "bank");
     EXPECT_EQ(bank.node->name, "Chunk_0_0");
     EXPECT_EQ(c.chunks.at({-1, 1})->node->name, "Chunk_-1_1");
-    EXPECT_EQ(c.chunks.at({-1, 1})->node->pos, glm::dvec3(-40, 0, 40));
+    EXPECT_EQ(c.chunks.at({-1, 1})->node->position, glm::vec3(-40, 0, 40));
+    EXPECT_EQ(c.chunks.at({-1, 1})->node->parent(), c.node.get());
     // A second set-up frees everything.
     c.setup(43);
     EXPECT_TRUE(c.chunks.empty());
@@ -130,23 +131,26 @@ TEST(CityStream, SceneContentAndShadowSwitch) {
     c.setup(9);
     c.update_stream({28, 20}, 999);
     const zb::Chunk& bank = *c.chunks.at({0, 0});
-    EXPECT_EQ(bank.node->water, nullptr);
-    EXPECT_EQ(bank.node->glow, nullptr);  // the bank's windows never light
-    ASSERT_NE(bank.node->light, nullptr);
-    EXPECT_EQ(bank.node->texts.size(), 5u);
-    // Instanced props: one batch per type, in first-appearance order, indices per type.
-    ASSERT_FALSE(bank.node->props.empty());
-    EXPECT_EQ(bank.node->props[0].type, "lamp");
+    EXPECT_EQ(bank.water, nullptr);
+    EXPECT_EQ(bank.glow, nullptr);  // the bank's windows never light
+    ASSERT_NE(bank.light, nullptr);
+    EXPECT_EQ(bank.light->parent(), bank.node.get());
+    EXPECT_EQ(bank.signs.size(), 5u);
+    // Instanced props: one node per type, in first-appearance order, indices per type.
+    std::vector<std::string> order;
+    for (const zb::NodePtr& n : bank.node->children())
+        if (n->instances) order.push_back(n->name);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order[0], "props_lamp");
+    EXPECT_EQ(order.size(), bank.mms.size());
     for (const zb::PropInst& p : bank.props) {
-        const zb::PropBatch& b = bank.node->props[bank.mms.at(p.type)];
+        const zb::Instances& inst = *bank.mms.at(p.type)->instances;
         ASSERT_GE(p.idx, 0);
-        const zb::PropInstanceXf& xf = b.instances[size_t(p.idx)];
-        EXPECT_DOUBLE_EQ(xf.pos.x, p.pos.x);
-        EXPECT_DOUBLE_EQ(xf.pos.y, 0.12);
-        EXPECT_DOUBLE_EQ(xf.rot, p.rot);
+        const glm::mat4 want = City::prop_matrix(glm::dvec3(p.pos.x, 0.12, p.pos.y), p.rot, 1.0);
+        EXPECT_EQ(inst.xf[size_t(p.idx)], want);
     }
     // Outline colour by the text's luminance.
-    for (const zb::SignText& t : bank.node->texts) {
+    for (const zb::SignText& t : bank.signs) {
         const double lum = 0.2126 * t.color.r + 0.7152 * t.color.g + 0.0722 * t.color.b;
         EXPECT_EQ(t.outline.r, lum > 0.5 ? 0.0f : 1.0f);
         EXPECT_EQ(t.font_size, 64);
@@ -155,15 +159,16 @@ TEST(CityStream, SceneContentAndShadowSwitch) {
     for (bool on : {false, true, false}) {
         c.set_shadows(on);
         for (const auto& [k, ch] : c.chunks) {
-            EXPECT_EQ(ch->node->block_shadows, on);
-            for (const zb::PropBatch& b : ch->node->props) EXPECT_EQ(b.cast_shadows, on);
-            for (const zb::SignText& t : ch->node->texts) EXPECT_FALSE(t.cast_shadows);
+            EXPECT_EQ(ch->node->cast_shadow, on);
+            for (const auto& [type, n] : ch->mms) EXPECT_EQ(n->cast_shadow, on);
+            for (const zb::NodePtr& n : {ch->water, ch->glow, ch->light})
+                if (n) { EXPECT_FALSE(n->cast_shadow); }
         }
     }
     c.update_stream({28, 20}, 0);
     // New chunks follow the current switch.
     c.update_stream({68, 20}, 999);
-    for (const auto& [k, ch] : c.chunks) EXPECT_FALSE(ch->node->block_shadows);
+    for (const auto& [k, ch] : c.chunks) EXPECT_FALSE(ch->node->cast_shadow);
 }
 
 TEST(CityQueries, BreakingPropsOnceAndRebuildingWhole) {
@@ -186,13 +191,16 @@ TEST(CityQueries, BreakingPropsOnceAndRebuildingWhole) {
     EXPECT_FALSE(last.alive);
     EXPECT_TRUE(c.props_near({6.5, 12.0}, 0.1).empty());
     const zb::Chunk& bank = *c.chunks.at({0, 0});
-    const zb::PropInstanceXf& hidden = bank.node->props[bank.mms.at("lamp")].instances[size_t(near[0].idx)];
-    EXPECT_EQ(hidden.scale, 0.001);
-    EXPECT_EQ(hidden.pos, glm::dvec3(0, -10, 0));
+    const glm::mat4 hidden = bank.mms.at("lamp")->instances->xf[size_t(near[0].idx)];
+    EXPECT_EQ(hidden, City::prop_matrix(glm::dvec3(0, -10, 0), 0.0, 0.001));
+    const zb::Node* bank_node = bank.node.get();
 
     // Leave, free the chunk: the stale copy breaks nothing and raises nothing.
     c.update_stream({2000, 20}, 0);
     EXPECT_FALSE(c.chunks.count({0, 0}));
+    // Its node leaves the scene at the end of the frame.
+    c.node->sweep_freed();
+    for (const zb::NodePtr& n : c.node->children()) EXPECT_NE(n.get(), bank_node);
     EXPECT_FALSE(c.break_prop(near[0], {1, 0}));
     EXPECT_EQ(events, 1);
     // Back again: the block is rebuilt whole.
@@ -282,8 +290,8 @@ TEST(CityQueries, LanePointsAndTheirDraws) {
         const dvec2 node = City::node_pos(City::nearest_node(on_axis));
         EXPECT_GE(glm::length(on_axis - node), 8.0);
         // On the axis of its road.
-        if (lp->dir.x != 0) EXPECT_DOUBLE_EQ(std::fmod(std::abs(on_axis.y), 40.0), 0.0);
-        else EXPECT_DOUBLE_EQ(std::fmod(std::abs(on_axis.x), 40.0), 0.0);
+        const double across = lp->dir.x != 0 ? on_axis.y : on_axis.x;
+        EXPECT_DOUBLE_EQ(std::fmod(std::abs(across), 40.0), 0.0);
         EXPECT_GE(glm::length(lp->pos - centre), 0.8 * 20 - 1e-9);
     }
     EXPECT_GT(found, 250);
