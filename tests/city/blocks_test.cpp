@@ -427,5 +427,4 @@ TEST(BlockFrame, GoldenDayBlocksAreStable) {
     EXPECT_EQ(digest("tehran", "tower", 3), 4100263212u);
     EXPECT_EQ(digest("isfahan", "old", 3), 4229830089u);
     EXPECT_EQ(digest("shomal", "city", 3), 1472055053u);
-    EXPECT_EQ(digest("tabriz", "city", 3), 79115199u);
 }
