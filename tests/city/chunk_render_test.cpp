@@ -40,3 +40,33 @@ TEST(ChunkRender, InstancedPropsFollowTheirChunkNode) {
     EXPECT_LT(lum_at({42, 0, 0.5f}), 30);
     EXPECT_GT(lum_at({40, 0, 0.5f}), 600);
 }
+
+TEST(ChunkRender, SignsReadFromTheirFrontFaceOnly) {
+    std::string err;
+    if (!zb::shared_renderer(&err)) GTEST_SKIP() << err;
+    zb::SignText t;
+    t.text = "بانک";
+    t.pixel_size = 0.012 * 4;
+    t.color = zb::hex("#ffffff");
+    t.outline_size = 0;
+    t.rot = 1.5707963267948966;  // reads on a +x face
+    zb::NodePtr sign = zb::City::make_sign(t);
+    ASSERT_TRUE(sign);
+    zb::Scene s;
+    s.env.background = zb::hex("#000000");
+    s.env.ambient_energy = 1.0f;
+    s.sun.energy = 0.0f;
+    s.root->add_child(sign);
+    auto bright = [&](glm::vec3 eye) {
+        zb::Camera cam;
+        cam.size = 6;
+        cam.look_at(eye, {0, 0, 0});
+        zb::Image img = zb::render_image(s, cam, 160, 160, 0);
+        int lit = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) lit += img.at(x, y)[0] > 128;
+        return lit;
+    };
+    EXPECT_GT(bright({20, 0, 0}), 50);  // seen from +x: readable
+    EXPECT_EQ(bright({-20, 0, 0}), 0);  // from behind: nothing
+}

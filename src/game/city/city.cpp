@@ -7,6 +7,8 @@
 #include <glm/geometric.hpp>
 
 #include "game/city/props.h"
+#include "platform/text/font.h"
+#include "platform/text/text_mesh.h"
 #include "platform/core/int_math.h"
 
 namespace zb {
@@ -61,14 +63,25 @@ void City::setup(int64_t seed) {
     load_order.clear();
 }
 
-namespace {
-City::SignMaker& sign_maker() {
-    static City::SignMaker fn;
-    return fn;
+NodePtr City::make_sign(const SignText& t) {
+    static const text::FontPtr FONT = text::Font::asset("fonts/Vazirmatn-Black.ttf");
+    if (!FONT) return nullptr;
+    text::Text3D opts;
+    opts.font_px = t.font_size;
+    opts.pixel_size = float(t.pixel_size);
+    opts.outline_px = t.outline_size;
+    opts.color = t.color;
+    opts.outline_color = t.outline;
+    opts.billboard = false;  // fixed on its face, readable from the front only
+    MeshPtr mesh = text::make_text_mesh(FONT, t.text, opts);
+    if (!mesh || mesh->empty()) return nullptr;
+    NodePtr n = Node::make("sign");
+    n->mesh = std::move(mesh);
+    n->position = glm::vec3(t.pos);
+    n->set_rotation_y(float(t.rot));
+    n->cast_shadow = false;
+    return n;
 }
-}  // namespace
-
-void City::set_sign_maker(SignMaker fn) { sign_maker() = std::move(fn); }
 
 glm::mat4 City::prop_matrix(const glm::dvec3& pos, double rot, double scale) {
     // Turning by rot takes the model's +x to (cos rot, 0, -sin rot).
@@ -137,12 +150,9 @@ std::unique_ptr<Chunk> City::make_chunk(ChunkKey k, int64_t seed, bool night, bo
         t.color = l.color;
         const double lum = 0.2126 * l.color.r + 0.7152 * l.color.g + 0.0722 * l.color.b;
         t.outline = lum > 0.5 ? Color(0, 0, 0, 0.55f) : Color(1, 1, 1, 0.6f);
-        if (sign_maker()) {
-            if (NodePtr n = sign_maker()(t)) {
-                n->cast_shadow = false;
-                c->node->add_child(n);
-                c->texts.push_back(n);
-            }
+        if (NodePtr n = make_sign(t)) {
+            c->node->add_child(n);
+            c->texts.push_back(n);
         }
         c->signs.push_back(std::move(t));
     }

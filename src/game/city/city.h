@@ -42,7 +42,7 @@ struct Chunk {
     NodePtr water, glow, light;
     std::map<std::string, NodePtr> mms;  // prop type -> its instanced node
     std::vector<SignText> signs;
-    std::vector<NodePtr> texts;  // sign nodes, when a text maker is set
+    std::vector<NodePtr> texts;  // sign nodes (none when the typeface is missing)
     std::vector<GroundRect> rects;
     std::vector<PropInst> props;
     std::vector<Zone> zones;
@@ -78,10 +78,9 @@ public:
     bool night = false;
     glm::dvec2 aniso{1.0, 1.0};
 
-    // Makes the node of a sign text (the text renderer's fixed one-sided 3D text). Until one is
-    // set, chunks keep their signs as data only.
-    using SignMaker = std::function<NodePtr(const SignText&)>;
-    static void set_sign_maker(SignMaker fn);
+    // The node of a sign text: Persian shaped right to left in the Vazirmatn Black typeface, fixed
+    // in the scene and one-sided. Null when the typeface is missing or the text is empty.
+    static NodePtr make_sign(const SignText& t);
 
     // prop_broken(copy of the prop as it now is, the breaking vehicle's ground velocity).
     using PropBrokenFn = std::function<void(const PropInst&, const glm::dvec2&)>;
