@@ -45,6 +45,10 @@ TEST(CityLattice, KeysRoadsAndNodes) {
     EXPECT_EQ(City::nearest_node({-20, 0}), glm::ivec2(-1, 0));
     EXPECT_EQ(City::nearest_node({19.9, -60.1}), glm::ivec2(0, -2));
     EXPECT_EQ(City::node_pos({-2, 3}), dvec2(-80, 120));
+    // Points beyond the key range or not numbers saturate instead of overflowing.
+    EXPECT_EQ(City::key_of({1e300, -1e300}), (ChunkKey{INT32_MAX, INT32_MIN}));
+    EXPECT_EQ(City::key_of({std::nan(""), 0}), (ChunkKey{0, 0}));
+    EXPECT_EQ(City::nearest_node({-1e300, 1e300}), glm::ivec2(INT32_MIN, INT32_MAX));
 }
 
 TEST(CityStream, ResetLoadsEverythingInReachAndNothingBeyond) {

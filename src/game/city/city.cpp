@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include <glm/geometric.hpp>
@@ -25,10 +26,19 @@ MaterialPtr water_material() {
     return m;
 }
 
-int32_t floor_key(double v) { return int32_t(std::floor((v + 6.0) / 40.0)); }
+// Whole numbers from ground coordinates, saturated into the key range (a point far outside the
+// city or not a number must not make an out-of-range conversion).
+int32_t to_key(double v) {
+    if (!(v == v)) return 0;
+    if (v <= double(INT32_MIN)) return INT32_MIN;
+    if (v >= double(INT32_MAX)) return INT32_MAX;
+    return int32_t(v);
+}
+
+int32_t floor_key(double v) { return to_key(std::floor((v + 6.0) / 40.0)); }
 
 // Nearest integer, halves away from zero.
-int32_t round_away(double v) { return int32_t(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+int32_t round_away(double v) { return to_key(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 bool hard_kind(const std::string& k) {
     static const char* K[] = {"bank",    "parking", "gas",     "repair",  "industrial", "metro",
