@@ -11,8 +11,8 @@ namespace {
 constexpr int64_t SEED = 20261231;
 
 // The first key of a kind, spiralling out from the origin.
-bool key_for(const std::string& kind, zb::ChunkKey* out) {
-    for (int32_t r = 0; r < 120; ++r)
+bool key_for(const std::string& kind, zb::ChunkKey* out, int32_t reach = 120) {
+    for (int32_t r = 0; r < reach; ++r)
         for (int32_t j = -r; j <= r; ++j)
             for (int32_t i = -r; i <= r; ++i) {
                 if (std::max(std::abs(i), std::abs(j)) != r) continue;
@@ -62,6 +62,20 @@ int reg = [] {
             benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string(theme), std::string(kind), night)
                 ->Unit(benchmark::kMicrosecond);
         }
+    // Every kind of the layout, in the first theme that places it near the origin.
+    const char* themes[] = {"tehran", "isfahan", "tabriz", "shiraz", "mashhad", "ahvaz", "shomal", "kermanshah"};
+    for (const std::string& kind : zb::Blocks::all_kinds()) {
+        for (const char* theme : themes) {
+            zb::Blocks::apply_theme(theme);
+            zb::ChunkKey k;
+            if (!key_for(kind, &k, 60)) continue;
+            const std::string name = "Kind/" + kind + "/" + theme;
+            benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string(theme), kind, false)
+                ->Unit(benchmark::kMicrosecond);
+            break;
+        }
+    }
+    zb::Blocks::apply_theme("tehran");
     benchmark::RegisterBenchmark("ResetStream", BM_ResetStream)->Unit(benchmark::kMillisecond);
     return 0;
 }();
