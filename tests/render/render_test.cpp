@@ -192,7 +192,7 @@ TEST(Render, BlendingOrderTextsLastAndTransparentViews) {
     text_mat->kind = zb::Material::Kind::Text;
     text_mat->name = "text";
     text_mat->transparent = true;
-    text_mat->depth_test = false;
+    text_mat->set("no_depth_test", 1);  // as the text meshes ask for floating texts
     text_mat->depth_write = false;
     text_mat->cull_back = false;
     text_mat->texture = tex;

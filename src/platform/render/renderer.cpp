@@ -372,18 +372,19 @@ struct Renderer::Impl {
 
     void collect(Node& node, const glm::mat4& parent, const Camera& cam, const glm::mat4& view) {
         if (!node.visible) return;
-        glm::mat4 m = parent * node.local_matrix();
-        glm::mat4 model = m;
-        if (node.billboard) {
-            // Keep the position and scale, take the camera's orientation.
-            glm::mat3 cam_rot = glm::transpose(glm::mat3(view));
+        const glm::mat4 m = parent * node.local_matrix();
+        // Billboards keep their position and scale and take the camera's orientation.
+        auto facing = [&]() {
+            const glm::mat3 cam_rot = glm::transpose(glm::mat3(view));
             const glm::vec3 s(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-            model = glm::mat4(cam_rot);
-            model[0] *= s.x;
-            model[1] *= s.y;
-            model[2] *= s.z;
-            model[3] = m[3];
-        }
+            glm::mat4 b = glm::mat4(cam_rot);
+            b[0] *= s.x;
+            b[1] *= s.y;
+            b[2] *= s.z;
+            b[3] = m[3];
+            return b;
+        };
+        const glm::mat4 model = node.billboard ? facing() : m;
         const float depth = cam.depth_of(glm::vec3(model[3]));
         auto add = [&](Mesh& mesh, Instances* inst) {
             if (mesh.surfaces.empty()) return;
@@ -399,7 +400,9 @@ struct Renderer::Impl {
                 Surface& surf = mesh.surfaces[s];
                 Material* mat = node.material_override ? node.material_override.get() : surf.material.get();
                 if (!mat || gm->surfs[s].count == 0) continue;
-                DrawItem it{&surf, &gm->surfs[s], mat, model, node.modulate, inst, gi, s, count, depth,
+                // Text materials may ask for facing the camera themselves.
+                const bool turn = !node.billboard && mat->kind == Material::Kind::Text && mat->get<int>("billboard", 0) == 1;
+                DrawItem it{&surf, &gm->surfs[s], mat, turn ? facing() : model, node.modulate, inst, gi, s, count, depth,
                             node.render_priority, mat->kind == Material::Kind::Water ? 1 : 0, node.cast_shadow};
                 items.push_back(it);
             }
@@ -409,6 +412,10 @@ struct Renderer::Impl {
         for (const auto& c : node.children()) collect(*c, m, cam, view);
     }
 };
+
+static bool depth_tested(const Material& m) {
+    return m.depth_test && !(m.kind == Material::Kind::Text && m.get<int>("no_depth_test", 0) == 1);
+}
 
 static int bucket_of(const Material& m) {
     if (m.kind == Material::Kind::Text || !m.depth_test) return 2;
@@ -623,7 +630,7 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
             }
             if (m.cull_back) glEnable(GL_CULL_FACE);
             else glDisable(GL_CULL_FACE);
-            if (m.depth_test) glEnable(GL_DEPTH_TEST);
+            if (depth_tested(m)) glEnable(GL_DEPTH_TEST);
             else glDisable(GL_DEPTH_TEST);
             glDepthMask(m.depth_write ? GL_TRUE : GL_FALSE);
             if (m.additive) {

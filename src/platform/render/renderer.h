@@ -16,7 +16,9 @@
 //
 // Draw order: opaque surfaces (grouped by program and material), then alpha-blended and additive
 // ones (far to near), then texts and anything drawn without depth test (by render priority, then
-// far to near). The shadow pass draws every opaque surface of a node whose cast_shadow is set
+// far to near). Text materials (Material::Kind::Text) may also ask through their parameters:
+// "billboard" = 1 turns the surface toward the camera, "no_depth_test" = 1 draws it over
+// everything. Front faces wind clockwise, as the voxel builder makes them. The shadow pass draws every opaque surface of a node whose cast_shadow is set
 // into an orthographic shadow map around the camera's view centre.
 #include <cstdint>
 #include <map>
