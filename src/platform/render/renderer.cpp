@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -42,6 +43,35 @@ bool reads_srgb(const Material& m) {
 
 // ---- GPU objects hung on the CPU meshes ----
 
+struct GpuGraveyard {
+    std::mutex m;
+    std::vector<GLuint> buffers, vaos, textures, fbos, rbos;
+    void flush() {
+        std::lock_guard<std::mutex> lock(m);
+        if (!buffers.empty()) glDeleteBuffers(GLsizei(buffers.size()), buffers.data());
+        if (!vaos.empty()) glDeleteVertexArrays(GLsizei(vaos.size()), vaos.data());
+        if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
+        if (!fbos.empty()) glDeleteFramebuffers(GLsizei(fbos.size()), fbos.data());
+        if (!rbos.empty()) glDeleteRenderbuffers(GLsizei(rbos.size()), rbos.data());
+        buffers.clear();
+        vaos.clear();
+        textures.clear();
+        fbos.clear();
+        rbos.clear();
+    }
+};
+
+static void bury(const std::weak_ptr<GpuGraveyard>& where, std::initializer_list<GLuint> buffers,
+                 const std::vector<GLuint>& vaos) {
+    auto g = where.lock();
+    if (!g) return;  // the renderer and its context are gone: nothing left to release
+    std::lock_guard<std::mutex> lock(g->m);
+    for (GLuint b : buffers)
+        if (b) g->buffers.push_back(b);
+    for (GLuint v : vaos)
+        if (v) g->vaos.push_back(v);
+}
+
 struct GpuMesh {
     struct Surf {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -50,14 +80,9 @@ struct GpuMesh {
     std::vector<Surf> surfs;
     uint32_t version = 0;
     const void* owner = nullptr;
-    std::weak_ptr<int> ctx;
+    std::weak_ptr<GpuGraveyard> ctx;
     ~GpuMesh() {
-        if (ctx.expired()) return;
-        for (auto& s : surfs) {
-            glDeleteVertexArrays(1, &s.vao);
-            glDeleteBuffers(1, &s.vbo);
-            glDeleteBuffers(1, &s.ibo);
-        }
+        for (auto& s : surfs) bury(ctx, {s.vbo, s.ibo}, {s.vao});
     }
 };
 
@@ -69,16 +94,12 @@ struct GpuInstances {
     const GpuMesh* mesh = nullptr;
     uint32_t mesh_version = 0;
     const void* owner = nullptr;
-    std::weak_ptr<int> ctx;
-    void free_vaos() {
+    std::weak_ptr<GpuGraveyard> ctx;
+    void free_vaos() {  // on the render thread only
         if (!vaos.empty()) glDeleteVertexArrays(GLsizei(vaos.size()), vaos.data());
         vaos.clear();
     }
-    ~GpuInstances() {
-        if (ctx.expired()) return;
-        free_vaos();
-        glDeleteBuffers(1, &buf);
-    }
+    ~GpuInstances() { bury(ctx, {buf}, vaos); }
 };
 
 // ---- programs ----
@@ -186,7 +207,7 @@ struct DrawItem {
 
 struct Renderer::Impl {
     Program voxel, water, shadow;
-    std::shared_ptr<int> alive;
+    std::shared_ptr<GpuGraveyard> alive;
     const void* owner = nullptr;
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
@@ -423,7 +444,7 @@ static int bucket_of(const Material& m) {
     return 0;
 }
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()), alive_(std::make_shared<int>(1)) {
+Renderer::Renderer() : impl_(std::make_unique<Impl>()), alive_(std::make_shared<GpuGraveyard>()) {
     impl_->alive = alive_;
     impl_->owner = this;
 }
@@ -431,6 +452,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()), alive_(std::make_shared<
 Renderer::~Renderer() {
     screen_.reset();
     impl_.reset();
+    alive_->flush();
     alive_.reset();  // meshes that outlive us no longer touch GL
 }
 
@@ -481,6 +503,8 @@ static void issue(const DrawItem& it) {
 void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     stats_.clear();
     if (!ready_ || target.width() <= 0 || target.height() <= 0) return;
+    alive_->flush();
+    if (target.ctx_.lock() != alive_) target.release();  // made by another renderer: start afresh
     target.ctx_ = alive_;
     if (!target.prepare(impl_->max_samples)) return;
     Impl& I = *impl_;
@@ -673,6 +697,16 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Leave the context as GL's defaults have it, for whatever draws next (the interface layer).
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glVertexAttrib4f(A_COLOR, 0, 0, 0, 1);
     target.drawn_ = true;
     I.drop_dead_textures();
 }
@@ -688,23 +722,36 @@ void Renderer::render_to_screen(Scene& scene, const Camera& camera, int width, i
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
 }
 
 // ---- views ----
 
 View::View(int width, int height, int msaa) : w_(std::max(0, width)), h_(std::max(0, height)), msaa_(msaa) {}
 
-View::~View() { release(); }
+View::~View() {
+    if (auto g = ctx_.lock()) {
+        std::lock_guard<std::mutex> lock(g->m);
+        for (GLuint f : {fbo_, ms_fbo_})
+            if (f) g->fbos.push_back(f);
+        for (GLuint r : {depth_, ms_color_, ms_depth_})
+            if (r) g->rbos.push_back(r);
+        if (tex_) g->textures.push_back(tex_);
+    }
+}
 
-void View::release() {
-    if (ctx_.expired()) return;
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (tex_) glDeleteTextures(1, &tex_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
-    if (ms_fbo_) glDeleteFramebuffers(1, &ms_fbo_);
-    if (ms_color_) glDeleteRenderbuffers(1, &ms_color_);
-    if (ms_depth_) glDeleteRenderbuffers(1, &ms_depth_);
+void View::release() {  // on the render thread
+    if (!ctx_.expired()) {
+        if (fbo_) glDeleteFramebuffers(1, &fbo_);
+        if (tex_) glDeleteTextures(1, &tex_);
+        if (depth_) glDeleteRenderbuffers(1, &depth_);
+        if (ms_fbo_) glDeleteFramebuffers(1, &ms_fbo_);
+        if (ms_color_) glDeleteRenderbuffers(1, &ms_color_);
+        if (ms_depth_) glDeleteRenderbuffers(1, &ms_depth_);
+    }
     fbo_ = tex_ = depth_ = ms_fbo_ = ms_color_ = ms_depth_ = 0;
+    built_samples_ = -1;
+    drawn_ = false;
 }
 
 void View::resize(int width, int height) {

@@ -31,6 +31,8 @@
 
 namespace zb {
 
+struct GpuGraveyard;  // GL names released by objects that died away from the render thread
+
 struct FrameStats {
     int draw_calls = 0;         // every draw call of the frame, shadow pass included
     int shadow_draw_calls = 0;  // of which in the shadow pass
@@ -74,7 +76,7 @@ private:
     bool drawn_ = false;
     unsigned fbo_ = 0, tex_ = 0, depth_ = 0;           // resolved target (depth used without msaa)
     unsigned ms_fbo_ = 0, ms_color_ = 0, ms_depth_ = 0; // multisampled target
-    std::weak_ptr<int> ctx_;
+    std::weak_ptr<GpuGraveyard> ctx_;
 };
 
 class Renderer {
@@ -105,7 +107,9 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
-    std::shared_ptr<int> alive_;  // GPU objects check it before releasing their buffers
+    // GPU objects hand their GL names here when they die; they are deleted at the next frame on
+    // the thread that renders (a mesh may be dropped anywhere, even after the renderer is gone).
+    std::shared_ptr<GpuGraveyard> alive_;
     bool ready_ = false;
     int msaa_ = 4;
     std::unique_ptr<View> screen_;
