@@ -267,3 +267,31 @@ TEST(Render, BadMeshesAreDrawnSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Render, SurfacesOutsideTheViewAreCulledButStillCastShadows) {
+    NEED_GL();
+    Fixture f;
+    // A tall box far outside the picture, up-sun of the view: culled from the colour pass, but its
+    // long shadow reaches the ground in view.
+    zb::Vox far;
+    far.box(dvec3(0, 20, 0), dvec3(2, 40, 2), hex("#ffffff"));
+    auto n = zb::Node::make("far");
+    n->mesh = far.commit();
+    const glm::vec3 dir = glm::normalize(glm::vec3(-0.62f, -0.72f, 0.3f));
+    const glm::vec3 target(-4, 0, 4);  // a visible ground point the top's shadow falls on
+    const glm::vec3 top = target - dir * (40.0f / -dir.y);
+    n->position = glm::vec3(top.x, 0, top.z);
+    f.scene.root->add_child(n);
+    const glm::vec2 p = f.cam.project(target + glm::vec3(0.5f, 0, 0.5f));
+    zb::Image with = f.draw();
+    const zb::FrameStats st = zb::shared_renderer()->stats();
+    EXPECT_EQ(st.culled, 1);
+    EXPECT_EQ(st.by_material.at("voxel"), 2);
+    n->cast_shadow = false;
+    zb::Image without = f.draw();
+    EXPECT_LT(lum(px(with, p)) + 30, lum(px(without, p)));
+}
+
+}  // namespace

@@ -67,6 +67,7 @@ static Command scene_cmd(
         const zb::FrameStats& st = zb::shared_renderer()->stats();
         std::printf("%s: %dx%d, %d draw calls (%d shadow), %lld triangles\n", a[0].c_str(), img.width, img.height,
                     st.draw_calls, st.shadow_draw_calls, (long long)st.triangles);
-        for (const auto& [name, n] : st.by_material) std::printf("  %-12s %d\n", name.empty() ? "(unnamed)" : name.c_str(), n);
+        for (const auto& [name, n] : st.by_material)
+            if (n) std::printf("  %-12s %d\n", name.empty() ? "(unnamed)" : name.c_str(), n);
         return 0;
     });

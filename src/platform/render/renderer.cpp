@@ -76,6 +76,7 @@ struct GpuMesh {
     struct Surf {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        glm::vec3 centre{0.0f}, half{0.0f};  // bounding box in the mesh's frame
     };
     std::vector<Surf> surfs;
     uint32_t version = 0;
@@ -203,7 +204,25 @@ struct DrawItem {
     int priority;
     int program;  // 0 voxel, 1 water
     bool shadow;  // casts a shadow
+    bool bounded; // centre and half hold its world box (instanced meshes are never culled)
+    glm::vec3 centre, half;
+    uint32_t order; // collection order, the tie-break of sorting
 };
+
+// Whether a world box can show in an (orthographic or perspective) clip space: its clip-space
+// box overlaps the unit cube. Exact enough for culling; never drops something visible.
+static bool in_view(const glm::mat4& vp, const glm::vec3& c, const glm::vec3& h) {
+    const glm::vec4 cc = vp * glm::vec4(c, 1.0f);
+    if (cc.w <= 0.0f) return true;  // not an affine view: keep it
+    const glm::mat3 a(vp);
+    const glm::vec3 ext(std::abs(a[0][0]) * h.x + std::abs(a[1][0]) * h.y + std::abs(a[2][0]) * h.z,
+                        std::abs(a[0][1]) * h.x + std::abs(a[1][1]) * h.y + std::abs(a[2][1]) * h.z,
+                        std::abs(a[0][2]) * h.x + std::abs(a[1][2]) * h.y + std::abs(a[2][2]) * h.z);
+    const glm::vec3 p = glm::vec3(cc) / cc.w;
+    const glm::vec3 q = ext / cc.w;
+    return p.x - q.x <= 1.0f && p.x + q.x >= -1.0f && p.y - q.y <= 1.0f && p.y + q.y >= -1.0f &&
+           p.z - q.z <= 1.0f && p.z + q.z >= -1.0f;
+}
 
 struct Renderer::Impl {
     Program voxel, water, shadow;
@@ -269,6 +288,15 @@ struct Renderer::Impl {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
             glBindVertexArray(0);
             gs.count = GLsizei(idx.size());
+            if (nv) {
+                glm::vec3 lo = s.v[0], hi = s.v[0];
+                for (const auto& p : s.v) {
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
+                }
+                gs.centre = (lo + hi) * 0.5f;
+                gs.half = (hi - lo) * 0.5f;
+            }
             fresh->surfs.push_back(gs);
         }
         mesh.gpu = fresh;
@@ -423,8 +451,16 @@ struct Renderer::Impl {
                 if (!mat || gm->surfs[s].count == 0) continue;
                 // Text materials may ask for facing the camera themselves.
                 const bool turn = !node.billboard && mat->kind == Material::Kind::Text && mat->get<int>("billboard", 0) == 1;
-                DrawItem it{&surf, &gm->surfs[s], mat, turn ? facing() : model, node.modulate, inst, gi, s, count, depth,
-                            node.render_priority, mat->kind == Material::Kind::Water ? 1 : 0, node.cast_shadow};
+                const glm::mat4 mm = turn ? facing() : model;
+                const GpuMesh::Surf& g = gm->surfs[s];
+                const glm::mat3 r(mm);
+                const glm::vec3 wc = glm::vec3(mm * glm::vec4(g.centre, 1.0f));
+                const glm::vec3 wh(std::abs(r[0][0]) * g.half.x + std::abs(r[1][0]) * g.half.y + std::abs(r[2][0]) * g.half.z,
+                                   std::abs(r[0][1]) * g.half.x + std::abs(r[1][1]) * g.half.y + std::abs(r[2][1]) * g.half.z,
+                                   std::abs(r[0][2]) * g.half.x + std::abs(r[1][2]) * g.half.y + std::abs(r[2][2]) * g.half.z);
+                DrawItem it{&surf, &g, mat, mm, node.modulate, inst, gi, s, count, depth, node.render_priority,
+                            mat->kind == Material::Kind::Water ? 1 : 0, node.cast_shadow, inst == nullptr, wc, wh,
+                            uint32_t(items.size())};
                 items.push_back(it);
             }
         };
@@ -519,15 +555,17 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     I.collect(*scene.root, glm::mat4(1.0f), cam, view);
 
     // Sort: opaque by program and material; blended far to near; texts by priority, far to near.
-    std::stable_sort(I.items.begin(), I.items.end(), [](const DrawItem& a, const DrawItem& b) {
+    std::sort(I.items.begin(), I.items.end(), [](const DrawItem& a, const DrawItem& b) {
         const int ba = bucket_of(*a.mat), bb = bucket_of(*b.mat);
         if (ba != bb) return ba < bb;
         if (ba == 0) {
             if (a.program != b.program) return a.program < b.program;
-            return a.mat < b.mat;
+            if (a.mat != b.mat) return a.mat < b.mat;
+            return a.order < b.order;
         }
         if (ba == 2 && a.priority != b.priority) return a.priority < b.priority;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.order < b.order;
     });
 
     glEnable(GL_DEPTH_TEST);
@@ -578,6 +616,7 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
             glUniformMatrix4fv(I.shadow.view, 1, GL_FALSE, glm::value_ptr(view));
             for (const DrawItem& it : I.items) {
                 if (!it.shadow || bucket_of(*it.mat) != 0 || it.program != 0) continue;
+                if (it.bounded && !in_view(light_vp, it.centre, it.half)) continue;
                 issue(it);
                 ++stats_.draw_calls;
                 ++stats_.shadow_draw_calls;
@@ -625,6 +664,10 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     const Material* current_mat = nullptr;
     uint32_t current_version = 0;
     for (const DrawItem& it : I.items) {
+        if (it.bounded && !in_view(view_proj, it.centre, it.half)) {
+            ++stats_.culled;
+            continue;
+        }
         Program& p = it.program == 1 ? I.water : I.voxel;
         if (it.program != current_program) {
             setup_program(p);

@@ -19,7 +19,9 @@
 // far to near). Text materials (Material::Kind::Text) may also ask through their parameters:
 // "billboard" = 1 turns the surface toward the camera, "no_depth_test" = 1 draws it over
 // everything. Front faces wind clockwise, as the voxel builder makes them. The shadow pass draws every opaque surface of a node whose cast_shadow is set
-// into an orthographic shadow map around the camera's view centre.
+// into an orthographic shadow map around the camera's view centre. Surfaces whose bounding box
+// lies outside the view are skipped in the colour pass (outside the shadow map's box, in the
+// shadow pass); instanced meshes are always drawn.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,11 +39,12 @@ struct FrameStats {
     int draw_calls = 0;         // every draw call of the frame, shadow pass included
     int shadow_draw_calls = 0;  // of which in the shadow pass
     int64_t triangles = 0;      // triangles submitted in the colour pass
-    std::map<std::string, int> by_material;  // colour-pass draw calls per material name
+    std::map<std::string, int> by_material;  // colour-pass draw calls per material name (0: none this frame)
+    int culled = 0;             // surfaces outside the view, not drawn
     void clear() {
-        draw_calls = shadow_draw_calls = 0;
+        draw_calls = shadow_draw_calls = culled = 0;
         triangles = 0;
-        by_material.clear();
+        for (auto& [name, n] : by_material) n = 0;  // keys stay: no allocation per frame
     }
 };
 
