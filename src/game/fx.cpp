@@ -8,6 +8,8 @@
 
 #include "game/vox.h"
 #include "platform/core/rng.h"
+#include "platform/text/font.h"
+#include "platform/text/text_mesh.h"
 
 namespace zb {
 
@@ -51,6 +53,22 @@ const Color FLAMES[4] = {hex("#ff5a1f"), hex("#ffb21f"), hex("#ffe066"), hex("#f
 }  // namespace
 
 void Fx::set_text_maker(TextMaker maker) { text_maker() = std::move(maker); }
+
+NodePtr Fx::make_floating_text(const TextStyle& st) {
+    static const text::FontPtr font = text::Font::asset("fonts/" + st.font + ".ttf");
+    text::Text3D o;
+    o.font_px = st.font_size;
+    o.pixel_size = st.pixel_size;
+    o.outline_px = st.outline_size;
+    o.color = st.color;
+    o.outline_color = st.outline_color;
+    o.billboard = st.billboard;
+    o.on_top = st.no_depth;
+    auto n = Node::make("text");
+    n->mesh = text::make_text_mesh(font, st.msg, o);  // no surface when the typeface is missing
+    n->render_priority = st.render_priority;
+    return n;
+}
 
 Fx::Fx() {
     root_ = Node::make("Fx");
@@ -193,7 +211,7 @@ void Fx::text(const std::string& msg, const glm::vec3& p, const Color& col, doub
     st.msg = msg;
     st.color = col;
     st.pixel_size = float(0.014 * size);
-    NodePtr n = text_maker() ? text_maker()(st) : nullptr;
+    NodePtr n = text_maker() ? text_maker()(st) : make_floating_text(st);
     if (!n) n = Node::make("text");
     n->billboard = true;
     n->cast_shadow = false;
