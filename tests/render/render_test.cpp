@@ -264,6 +264,32 @@ TEST(Render, BadMeshesAreDrawnSafely) {
     zb::Image img = zb::render_image(s, cam, 64, 64, 0);
     EXPECT_EQ(img.width, 64);
     EXPECT_EQ(zb::shared_renderer()->stats().triangles, 1);
+
+    // Without indices a surface is a plain triangle list, here without normals (unshaded).
+    zb::Scene t;
+    t.env.background = hex("#000000");
+    auto list = std::make_shared<zb::Mesh>();
+    zb::Surface tri;
+    tri.v = {{-2, -2, 0}, {0, 2, 0}, {2, -2, 0}, {5, 5, 0}};  // one triangle and a stray vertex
+    tri.c.assign(4, hex("#ffd23f"));
+    auto mat = std::make_shared<zb::Material>();
+    mat->kind = zb::Material::Kind::Marker;
+    mat->name = "marker";
+    mat->transparent = true;
+    mat->cull_back = false;
+    mat->srgb_vertex_colors = true;
+    tri.material = mat;
+    list->surfaces.push_back(tri);
+    auto tn = zb::Node::make("marker");
+    tn->mesh = list;
+    t.root->add_child(tn);
+    zb::Image m = zb::render_image(t, cam, 64, 64, 0);
+    ASSERT_EQ(m.width, 64);
+    EXPECT_EQ(zb::shared_renderer()->stats().triangles, 1);
+    const uint8_t* c = m.at(32, 34);
+    EXPECT_NEAR(c[0], 0xff, 2);  // the colour as given: unshaded, sRGB in and out
+    EXPECT_NEAR(c[1], 0xd2, 2);
+    EXPECT_NEAR(c[2], 0x3f, 2);
 }
 
 }  // namespace

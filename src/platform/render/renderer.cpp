@@ -273,10 +273,16 @@ struct Renderer::Impl {
             // Indices that point past the vertex arrays would read outside the buffer: such
             // triangles are dropped.
             std::vector<uint32_t> idx;
-            idx.reserve(s.idx.size());
-            for (size_t t = 0; t + 2 < s.idx.size(); t += 3)
-                if (s.idx[t] < nv && s.idx[t + 1] < nv && s.idx[t + 2] < nv)
-                    idx.insert(idx.end(), {s.idx[t], s.idx[t + 1], s.idx[t + 2]});
+            if (s.idx.empty()) {
+                // A plain triangle list.
+                idx.resize(nv - nv % 3);
+                for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint32_t(i);
+            } else {
+                idx.reserve(s.idx.size());
+                for (size_t t = 0; t + 2 < s.idx.size(); t += 3)
+                    if (s.idx[t] < nv && s.idx[t + 1] < nv && s.idx[t + 2] < nv)
+                        idx.insert(idx.end(), {s.idx[t], s.idx[t + 1], s.idx[t + 2]});
+            }
             glGenVertexArrays(1, &gs.vao);
             glGenBuffers(1, &gs.vbo);
             glGenBuffers(1, &gs.ibo);
