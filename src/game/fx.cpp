@@ -100,7 +100,7 @@ void Fx::hide_skids() {
     glm::mat4 hidden(0.0f);
     hidden[3] = glm::vec4(0.0f, -50.0f, 0.0f, 1.0f);
     std::fill(skids_->xf.begin(), skids_->xf.end(), hidden);
-    ++skids_->version;
+    skids_->touch_all();
 }
 
 bool Fx::spawn(K kind, const glm::vec3& p, const glm::vec3& v, const Color& col, float size, float life) {
@@ -306,7 +306,7 @@ void Fx::update(double dt_d) {
         parts_->color[s] = kind_[s] == SMOKE ? mix(col_[s], SMOKE_END, 0.6f * t) : col_[s];
         ++i;
     }
-    ++parts_->version;
+    parts_->touch_all();
     parts_->set_visible(count_);
 
     for (size_t k = 0; k < texts_.size();) {

@@ -157,13 +157,34 @@ TEST(Render, InstancesVisibleCountAndCounters) {
     EXPECT_EQ(st.draw_calls, 1);
     EXPECT_EQ(st.triangles, 24);  // 12 per cube, 2 shown
 
-    // Changing one instance shows at the next frame.
+    EXPECT_EQ(st.instances_uploaded, 3);  // every entry, the hidden one too
+
+    // Changing one instance shows at the next frame, and only that entry is sent again.
     glm::mat4 m(1.0f);
     m[3] = glm::vec4(4, 0, 0, 1);
     in->set(1, m);
     img = zb::render_image(s, cam, 240, 120, 0);
     EXPECT_LT(lum(px(img, cam.project({0, 0, 0.5f}))), 5);
     EXPECT_GT(px(img, cam.project({4, 0, 0.5f})).g, 200);
+    EXPECT_EQ(zb::shared_renderer()->stats().instances_uploaded, 1);
+
+    // Showing the third needs no upload; a direct write with a version bump sends everything.
+    in->set_visible(3);
+    img = zb::render_image(s, cam, 240, 120, 0);
+    EXPECT_EQ(zb::shared_renderer()->stats().instances_uploaded, 0);
+    EXPECT_GT(px(img, cam.project({4, 0, 0.5f})).b, 200);  // the blue one drawn over the green
+    in->color[2] = glm::vec4(1, 1, 0, 1);
+    ++in->version;
+    img = zb::render_image(s, cam, 240, 120, 0);
+    EXPECT_EQ(zb::shared_renderer()->stats().instances_uploaded, 3);
+    EXPECT_GT(px(img, cam.project({4, 0, 0.5f})).r, 200);
+    // Entries added directly (as the city's props are) are sent as well.
+    in->xf.push_back(glm::mat4(1.0f));
+    in->color.push_back(glm::vec4(1));
+    in->set_visible(4);
+    img = zb::render_image(s, cam, 240, 120, 0);
+    EXPECT_EQ(zb::shared_renderer()->stats().instances_uploaded, 4);
+    EXPECT_GT(lum(px(img, cam.project({0, 0, 0.5f}))), 200);
 }
 
 TEST(Render, BlendingOrderTextsLastAndTransparentViews) {

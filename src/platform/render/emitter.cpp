@@ -74,7 +74,7 @@ void Emitter::update(double dt_d) {
         inst_->xf[i] = glm::scale(m, glm::vec3(s));
         inst_->color[i] = ramp_at(p_.ramp, t);
     }
-    ++inst_->version;
+    inst_->touch_all();
     inst_->set_visible(int(parts_.size()));
 }
 

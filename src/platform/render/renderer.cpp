@@ -90,7 +90,8 @@ struct GpuMesh {
 struct GpuInstances {
     GLuint buf = 0;
     std::vector<GLuint> vaos;  // one per surface of the mesh
-    size_t capacity = 0;
+    size_t capacity = 0, uploaded = ~size_t(0);
+    int seen_visible = -2;
     uint32_t version = ~0u;
     const GpuMesh* mesh = nullptr;
     uint32_t mesh_version = 0;
@@ -239,6 +240,7 @@ struct Renderer::Impl {
     std::map<const Image*, Tex> textures;
     std::vector<DrawItem> items;
     std::vector<float> scratch;
+    int64_t instances_uploaded = 0;  // instance entries sent to the GPU this frame
 
     ~Impl() {
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
@@ -330,21 +332,38 @@ struct Renderer::Impl {
             g->owner = owner;
             glGenBuffers(1, &g->buf);
         }
-        const size_t n = in.shown();
-        if (g->version != in.version || n > g->capacity) {
-            scratch.resize(std::max<size_t>(n, 1) * 20);
-            for (size_t i = 0; i < n; ++i) {
-                std::memcpy(&scratch[i * 20], glm::value_ptr(in.xf[i]), 16 * sizeof(float));
-                const glm::vec4 c = i < in.color.size() ? in.color[i] : glm::vec4(1);
-                std::memcpy(&scratch[i * 20 + 16], glm::value_ptr(c), 4 * sizeof(float));
+        if (g->version != in.version || g->uploaded != in.size()) {
+            const size_t total = in.size();
+            const bool partial = !in.all_dirty && g->uploaded == total && in.dirty_hi > in.dirty_lo &&
+                                 in.dirty_hi <= total;
+            const bool data_changed = in.all_dirty || g->uploaded != total || in.dirty_hi > in.dirty_lo;
+            // A change of the visible count alone needs no upload: every entry is on the GPU.
+            const bool unexplained = !data_changed && g->version != in.version && g->seen_visible == in.visible;
+            size_t lo = 0, hi = total;
+            if (partial) lo = in.dirty_lo, hi = in.dirty_hi;
+            if (data_changed || unexplained) {
+                scratch.resize(std::max<size_t>(hi - lo, 1) * 20);
+                for (size_t i = lo; i < hi; ++i) {
+                    float* d = &scratch[(i - lo) * 20];
+                    std::memcpy(d, glm::value_ptr(in.xf[i]), 16 * sizeof(float));
+                    const glm::vec4 c = i < in.color.size() ? in.color[i] : glm::vec4(1);
+                    std::memcpy(d + 16, glm::value_ptr(c), 4 * sizeof(float));
+                }
+                glBindBuffer(GL_ARRAY_BUFFER, g->buf);
+                if (total > g->capacity) {
+                    g->capacity = total;
+                    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g->capacity * 20 * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
+                }
+                if (hi > lo)
+                    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(lo * 20 * sizeof(float)),
+                                    GLsizeiptr((hi - lo) * 20 * sizeof(float)), scratch.data());
+                g->uploaded = total;
+                instances_uploaded += int64_t(hi - lo);
             }
-            glBindBuffer(GL_ARRAY_BUFFER, g->buf);
-            if (n > g->capacity) {
-                g->capacity = std::max(n, in.size());
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g->capacity * 20 * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
-            }
-            if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * 20 * sizeof(float)), scratch.data());
+            in.all_dirty = false;
+            in.dirty_lo = in.dirty_hi = 0;
             g->version = in.version;
+            g->seen_visible = in.visible;
         }
         if (g->mesh != gm || g->mesh_version != mesh.version || g->vaos.size() != gm->surfs.size()) {
             g->free_vaos();
@@ -558,6 +577,7 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     const glm::mat4 view_proj = proj * view;
 
     I.items.clear();
+    I.instances_uploaded = 0;
     I.collect(*scene.root, glm::mat4(1.0f), cam, view);
 
     // Sort: opaque by program and material; blended far to near; texts by priority, far to near.
@@ -757,6 +777,7 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     glActiveTexture(GL_TEXTURE0);
     glVertexAttrib4f(A_COLOR, 0, 0, 0, 1);
     target.drawn_ = true;
+    stats_.instances_uploaded = I.instances_uploaded;
     I.drop_dead_textures();
 }
 

@@ -41,9 +41,10 @@ struct FrameStats {
     int64_t triangles = 0;      // triangles submitted in the colour pass
     std::map<std::string, int> by_material;  // colour-pass draw calls per material name (0: none this frame)
     int culled = 0;             // surfaces outside the view, not drawn
+    int64_t instances_uploaded = 0;  // instance entries sent to the GPU
     void clear() {
         draw_calls = shadow_draw_calls = culled = 0;
-        triangles = 0;
+        triangles = instances_uploaded = 0;
         for (auto& [name, n] : by_material) n = 0;  // keys stay: no allocation per frame
     }
 };
