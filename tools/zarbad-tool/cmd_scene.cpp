@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/demo_scene.h"
+#include "platform/core/color.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 #include "tool.h"
@@ -10,10 +11,10 @@
 using namespace zbtool;
 
 static Command scene_cmd(
-    "scene", "scene FILE.png [--size W H] [--portrait] [--no-shadows] [--no-cut] [--msaa N] [--crop X Y W H]  render the test scene",
+    "scene", "scene FILE.png [--size W H] [--portrait] [--night] [--no-shadows] [--no-cut] [--msaa N] [--crop X Y W H]  render the test scene",
     [](const Args& a) {
         if (a.empty() || a[0].rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: zarbad-tool scene FILE.png [--size W H] [--portrait] [--no-shadows] [--no-cut] [--msaa N] "
+            std::fprintf(stderr, "usage: zarbad-tool scene FILE.png [--size W H] [--portrait] [--night] [--no-shadows] [--no-cut] [--msaa N] "
                                  "[--crop X Y W H]\n");
             return 2;
         }
@@ -31,7 +32,18 @@ static Command scene_cmd(
         }
         zb::DemoScene d;
         zb::build_demo_scene(d, int(w), int(h), portrait);
-        if (has_flag(a, "--no-shadows")) d.scene.sun.shadows = false;
+        if (has_flag(a, "--night")) {  // the chase world's night lighting (shadows on: energies halved)
+            d.scene.sun.color = glm::vec3(0.6f, 0.68f, 1.0f);
+            d.scene.sun.energy = 0.3f * 0.5f;
+            d.scene.env.ambient_color = glm::vec3(0.42f, 0.5f, 0.85f);
+            d.scene.env.ambient_energy = 0.42f * 0.5f;
+            d.scene.env.background = zb::hex("#1b2a3a");
+        }
+        if (has_flag(a, "--no-shadows")) {
+            d.scene.sun.shadows = false;
+            d.scene.sun.energy *= 2.0f;  // as the world lights a scene without shadows
+            d.scene.env.ambient_energy *= 2.0f;
+        }
         if (has_flag(a, "--no-cut")) {
             d.cam.xray = false;
             d.cam.place();
