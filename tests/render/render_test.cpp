@@ -342,3 +342,68 @@ TEST(Render, SurfacesOutsideTheViewAreCulledButStillCastShadows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A white square turned 45 degrees on black, unshaded.
+struct EdgeScene {
+    zb::Scene s;
+    zb::Camera cam;
+    EdgeScene() {
+        s.env.background = hex("#000000");
+        zb::Vox b;
+        b.flat(-2, -2, 2, 2, 0, hex("#ffffff"));
+        auto n = zb::Node::make("square");
+        n->mesh = b.commit(zb::Vox::glow_material());
+        n->set_rotation_y(0.5f);
+        s.root->add_child(n);
+        cam.size = 8;
+        cam.look_at({0, 10, 0.001f}, {0, 0, 0});
+    }
+    int partial_pixels(int msaa) {
+        zb::Image img = zb::render_image(s, cam, 96, 96, msaa);
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) n += img.at(x, y)[0] > 8 && img.at(x, y)[0] < 247;
+        return n;
+    }
+};
+
+TEST(Render, MultisamplingSmoothsEdgesAndCanBeSwitchedOff) {
+    NEED_GL();
+    EdgeScene e;
+    EXPECT_EQ(e.partial_pixels(0), 0);
+    EXPECT_GT(e.partial_pixels(4), 40);
+    EXPECT_EQ(e.partial_pixels(0), 0);
+}
+
+TEST(Render, WaterMovesWithTheSceneClock) {
+    NEED_GL();
+    zb::Scene s;
+    s.env.background = hex("#000000");
+    s.sun.energy = 0.8f;
+    s.env.ambient_energy = 0.5f;
+    zb::Vox w;
+    w.flat(-10, -10, 10, 10, -1.0, zb::Color(1, 1, 1, 1));
+    auto mat = std::make_shared<zb::Material>();
+    mat->kind = zb::Material::Kind::Water;
+    mat->name = "water";
+    auto n = zb::Node::make("water");
+    n->mesh = w.commit(mat);
+    s.root->add_child(n);
+    zb::Camera cam;
+    cam.size = 16;
+    cam.look_at({32.5f, 38.57f, 32.5f}, {0, -1, 0});
+    zb::Image a = zb::render_image(s, cam, 64, 64, 0);
+    s.time = 1.3f;
+    zb::Image b = zb::render_image(s, cam, 64, 64, 0);
+    ASSERT_EQ(a.width, 64);
+    const uint8_t* pa = a.at(32, 32);
+    EXPECT_GT(pa[2], pa[0]);  // blue water
+    int changed = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) changed += std::abs(int(a.rgba[i + 2]) - int(b.rgba[i + 2])) > 2;
+    EXPECT_GT(changed, 200);
+    EXPECT_EQ(zb::shared_renderer()->stats().by_material.at("water"), 1);
+}
+
+}  // namespace
