@@ -132,6 +132,8 @@ void build_demo_scene(DemoScene& d, int width, int height, bool portrait) {
     d.fx.explosion({-6.0f, 0.0f, -6.0f});
     for (int k = 0; k < 6; ++k) d.fx.smoke({-8.0f, 0.5f, -2.0f});
     d.fx.sparks({-2.0f, 0.5f, 6.0f}, 12);
+    d.fx.text("+۵۰۰ دلار", {-6.0f, 2.5f, -6.0f}, hex("#ffd23f"), 1.0);
+    d.fx.text("در رفتی!", {0.0f, 2.5f, 0.0f}, hex("#9fd8ff"), 0.8);
     for (int k = 0; k < 5; ++k) d.fx.update(1.0 / 60.0);
     for (int k = 0; k < 40; ++k) {
         const float x = -14.0f + 0.3f * float(k);

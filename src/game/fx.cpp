@@ -8,6 +8,8 @@
 
 #include "game/vox.h"
 #include "platform/core/rng.h"
+#include "platform/text/font.h"
+#include "platform/text/text_mesh.h"
 
 namespace zb {
 
@@ -52,6 +54,22 @@ const Color FLAMES[4] = {hex("#ff5a1f"), hex("#ffb21f"), hex("#ffe066"), hex("#f
 
 void Fx::set_text_maker(TextMaker maker) { text_maker() = std::move(maker); }
 
+NodePtr Fx::make_floating_text(const TextStyle& st) {
+    static const text::FontPtr font = text::Font::asset("fonts/" + st.font + ".ttf");
+    text::Text3D o;
+    o.font_px = st.font_size;
+    o.pixel_size = st.pixel_size;
+    o.outline_px = st.outline_size;
+    o.color = st.color;
+    o.outline_color = st.outline_color;
+    o.billboard = st.billboard;
+    o.on_top = st.no_depth;
+    auto n = Node::make("text");
+    n->mesh = text::make_text_mesh(font, st.msg, o);  // no surface when the typeface is missing
+    n->render_priority = st.render_priority;
+    return n;
+}
+
 Fx::Fx() {
     root_ = Node::make("Fx");
     Vox cube;
@@ -82,7 +100,7 @@ void Fx::hide_skids() {
     glm::mat4 hidden(0.0f);
     hidden[3] = glm::vec4(0.0f, -50.0f, 0.0f, 1.0f);
     std::fill(skids_->xf.begin(), skids_->xf.end(), hidden);
-    ++skids_->version;
+    skids_->touch_all();
 }
 
 bool Fx::spawn(K kind, const glm::vec3& p, const glm::vec3& v, const Color& col, float size, float life) {
@@ -193,7 +211,7 @@ void Fx::text(const std::string& msg, const glm::vec3& p, const Color& col, doub
     st.msg = msg;
     st.color = col;
     st.pixel_size = float(0.014 * size);
-    NodePtr n = text_maker() ? text_maker()(st) : nullptr;
+    NodePtr n = text_maker() ? text_maker()(st) : make_floating_text(st);
     if (!n) n = Node::make("text");
     n->billboard = true;
     n->cast_shadow = false;
@@ -288,7 +306,7 @@ void Fx::update(double dt_d) {
         parts_->color[s] = kind_[s] == SMOKE ? mix(col_[s], SMOKE_END, 0.6f * t) : col_[s];
         ++i;
     }
-    ++parts_->version;
+    parts_->touch_all();
     parts_->set_visible(count_);
 
     for (size_t k = 0; k < texts_.size();) {

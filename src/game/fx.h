@@ -4,10 +4,10 @@
 // texts that pop up, rise and fade. The world adds node() to its scene once and calls update()
 // every displayed frame with the scaled frame time (so effects slow down and pause with the game).
 //
-// Floating texts are made by the text renderer through the seam set_text_maker(): it gets the
-// text's style and returns the node that shows it (a billboard drawn without depth test). Fx
-// moves, scales and fades that node (position, scale, modulate alpha). Without a maker the texts
-// are plain empty nodes, so the logic runs the same with no text renderer.
+// Floating texts are made through a seam: a maker gets the text's style and returns the node that
+// shows it (a billboard drawn without depth test); by default the text renderer's 3D text mesh.
+// Fx moves, scales and fades that node (position, scale, modulate alpha), so the logic runs the
+// same whatever draws the text (tests may install a maker that returns plain nodes).
 #include <array>
 #include <functional>
 #include <memory>
@@ -42,7 +42,10 @@ public:
         int render_priority = 10;
     };
     using TextMaker = std::function<NodePtr(const TextStyle&)>;
+    // Replaces the default maker (make_floating_text); nullptr restores it.
     static void set_text_maker(TextMaker maker);
+    // The default: the shaped text as a 3D text mesh in the Vazirmatn Black typeface.
+    static NodePtr make_floating_text(const TextStyle& st);
 
     struct FloatText {
         NodePtr node;

@@ -63,3 +63,38 @@ TEST(Primitives, MaterialSwitches) {
 }
 
 }  // namespace
+
+#include "platform/render/emitter.h"
+
+namespace {
+
+TEST(Emitter, KeepsItsAmountInFlightWithRampAndSize) {
+    zb::EmitterParams p;
+    p.amount = 16;
+    p.life = 1.2f;
+    p.direction = {-1, 0.55f, 0};
+    p.spread_deg = 22;
+    p.speed_min = 1.0f;
+    p.speed_max = 1.8f;
+    p.gravity = {0, 0.9f, 0};
+    p.ramp = {{0.0f, {1, 0, 0, 0.85f}}, {0.6f, {1, 0, 0, 0.5f}}, {1.0f, {1, 0, 0, 0}}};
+    p.size_start = 0.5f;
+    p.size_end = 1.8f;
+    p.material = zb::simple_material({});
+    zb::Emitter e(p);
+    for (int k = 0; k < 300; ++k) e.update(1.0 / 60.0);
+    EXPECT_GE(e.live(), 15);
+    EXPECT_LE(e.live(), 16);
+    const auto& in = *e.node()->instances;
+    EXPECT_EQ(in.shown(), size_t(e.live()));
+    for (size_t i = 0; i < in.shown(); ++i) {
+        EXPECT_LT(in.xf[i][3].x, 0.0f);  // blown toward -x
+        const float s = glm::length(glm::vec3(in.xf[i][0]));
+        EXPECT_GE(s, 0.49f);
+        EXPECT_LE(s, 1.81f);
+    }
+    EXPECT_NEAR(zb::Emitter::ramp_at(p.ramp, 0.3f).a, 0.675f, 1e-5);
+    EXPECT_NEAR(zb::Emitter::ramp_at(p.ramp, 0.8f).a, 0.25f, 1e-5);
+}
+
+}  // namespace
