@@ -247,6 +247,27 @@ TEST(CityQueries, SolidsSpotsAndSegments) {
     EXPECT_FALSE(City::segment_meets({0, 2}, {5, 2}, 1, -1, 2, 1));
 }
 
+TEST(CityQueries, HugeSquaresVisitOnlyTheLoadedChunksInKeyOrder) {
+    // A radius far beyond the loaded set must not walk billions of empty keys; the answer is every
+    // chunk's rectangles, chunks by key (x outer, z inner), each chunk's in its order.
+    City c;
+    c.setup(3);
+    c.update_stream({28, 20}, 999);
+    std::vector<zb::GroundRect> all;
+    for (const auto& [k, ch] : c.chunks) all.insert(all.end(), ch->rects.begin(), ch->rects.end());
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(c.solids_near({28, 20}, 1e12), all);
+    EXPECT_EQ(c.solids_near({28, 20}, 1e300), all);
+    EXPECT_FALSE(c.segment_clear({-3e9, 20}, {3e9, 20}));
+    EXPECT_EQ(c.props_near({28, 20}, 1e12).size(), [&] {
+        size_t n = 0;
+        for (const auto& [k, ch] : c.chunks) n += ch->props.size();
+        return n;
+    }());
+    // The small square still finds the same rectangles as before.
+    EXPECT_EQ(c.solids_near({15, 20}, 1)[0], rect(8.4, 8.4, 22.6, 31.6));
+}
+
 TEST(CityQueries, WaterAndZonesLookOnlyAtTheChunkUnderThePoint) {
     City c;
     zb::Zone gas{rect(10, 10, 20, 20), "gas"};

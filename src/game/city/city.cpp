@@ -226,6 +226,16 @@ template <class F>
 void City::_each_chunk_near(const glm::dvec2& p, double r, F&& f) const {
     const ChunkKey lo = key_of(p - glm::dvec2(r, r));
     const ChunkKey hi = key_of(p + glm::dvec2(r, r));
+    const uint64_t cols = lo.i <= hi.i ? uint64_t(int64_t(hi.i) - lo.i) + 1 : 0;
+    const uint64_t rows = lo.j <= hi.j ? uint64_t(int64_t(hi.j) - lo.j) + 1 : 0;
+    if (cols > chunks.size() || rows > chunks.size() || cols * rows > chunks.size()) {
+        // A square wider than the loaded set (a far line of sight, a huge radius): walk the loaded
+        // chunks instead of every key. The map's order is by i, then j: the same x-outer, z-inner
+        // order as the key walk below.
+        for (const auto& [k, ch] : chunks)
+            if (k.i >= lo.i && k.i <= hi.i && k.j >= lo.j && k.j <= hi.j) f(*ch);
+        return;
+    }
     for (int64_t i = lo.i; i <= hi.i; ++i)
         for (int64_t j = lo.j; j <= hi.j; ++j) {
             auto it = chunks.find(ChunkKey{int32_t(i), int32_t(j)});
