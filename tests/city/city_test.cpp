@@ -284,6 +284,19 @@ TEST(CityQueries, WaterAndZonesLookOnlyAtTheChunkUnderThePoint) {
     EXPECT_FALSE(c.segment_clear({1, 20}, {1, 30}));  // water blocks a line too
 }
 
+TEST(CityQueries, SegmentsTouchingAGrownSolidOrInsideOneWithoutPadAreBlocked) {
+    City c;
+    put_chunk(c, {0, 0}, {rect(10.6, 10, 12, 14)}, {}, {});
+    // A point 0.6 from the solid's edge touches it grown by 0.6.
+    EXPECT_FALSE(c.segment_clear({10, 12}, {10, 12}, 0.6));
+    EXPECT_TRUE(c.segment_clear({9.99, 12}, {9.99, 12}, 0.6));
+    // A line ending exactly on the grown edge.
+    EXPECT_FALSE(c.segment_clear({5, 12}, {10, 12}, 0.6));
+    // With no pad, a point inside the solid is not clear; one beside it is.
+    EXPECT_FALSE(c.segment_clear({11, 12}, {11, 12}, 0.0));
+    EXPECT_TRUE(c.segment_clear({10.5, 12}, {10.5, 12}, 0.0));
+}
+
 TEST(CityQueries, HardGround) {
     City c;
     c.setup(3);

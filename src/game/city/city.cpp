@@ -322,7 +322,10 @@ bool City::segment_meets(const glm::dvec2& a, const glm::dvec2& b, double x0, do
 
 bool City::segment_clear(const glm::dvec2& a, const glm::dvec2& b, double pad) const {
     const glm::dvec2 mid = (a + b) * 0.5;
-    const double radius = glm::length(b - a) / 2 + pad;
+    // The candidates come from a square a hair wider than the segment's reach: rectangles that
+    // only touch the reach share no area with it, yet a segment touching a grown rectangle meets
+    // it, and a point inside a solid with no pad must not see a clear line.
+    const double radius = glm::length(b - a) / 2 + pad + 1e-7;
     auto blocked = [&](const std::vector<GroundRect>& rs) {
         for (const GroundRect& g : rs)
             if (segment_meets(a, b, g.pos.x - pad, g.pos.y - pad, g.pos.x + g.size.x + pad, g.pos.y + g.size.y + pad))
