@@ -428,3 +428,41 @@ TEST(BlockFrame, GoldenDayBlocksAreStable) {
     EXPECT_EQ(digest("isfahan", "old", 3), 4229830089u);
     EXPECT_EQ(digest("shomal", "city", 3), 1472055053u);
 }
+
+TEST(BlockFrame, EveryIntegerDrawTakesExactlyOneValue) {
+    // A span whose rejection zone is a quarter of the 32-bit range: a rejecting draw would take a
+    // second value about every fourth call and shift every later draw of the block.
+    Blocks b;
+    b._begin(ChunkKey{3, -2}, 99, false);
+    zb::Rng twin = b.rng;
+    for (int k = 0; k < 200; ++k) {
+        const int64_t v = b.ri(0, 3221225472LL);
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 3221225472LL);
+        twin.next_u32();
+    }
+    EXPECT_EQ(b.rng.state(), twin.state());
+    EXPECT_EQ(b.draws, 200);
+    // Bounds given high to low still draw inside them.
+    for (int k = 0; k < 50; ++k) {
+        const int64_t v = b.ri(5, 2);
+        EXPECT_TRUE(v >= 2 && v <= 5) << v;
+    }
+}
+
+TEST(BlockFrame, SeedsWrapIntoThirtyTwoBitsWithoutOverflow) {
+    // The seed word is seed + salt wrapped into 32 bits, also for seeds at the 64-bit limits: seeds
+    // 2^32 apart give the same block.
+    const int64_t big = INT64_MAX, same = INT64_MAX - (int64_t(1) << 32);
+    for (int32_t k = -5; k <= 5; ++k) {
+        EXPECT_EQ(Blocks::_h(k, 2, big, 99), Blocks::_h(k, 2, same, 99));
+        EXPECT_EQ(Blocks::_h(k, 2, INT64_MIN, 0), Blocks::_h(k, 2, INT64_MAX, 1));
+        EXPECT_EQ(Blocks::kind_at(k, 7, big), Blocks::kind_at(k, 7, same));
+    }
+    Blocks a, b;
+    a.build(ChunkKey{2, 1}, big, false);
+    b.build(ChunkKey{2, 1}, same, false);
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.draws, b.draws);
+    EXPECT_TRUE(same_meshes(a, b));
+}

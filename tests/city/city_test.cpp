@@ -247,6 +247,27 @@ TEST(CityQueries, SolidsSpotsAndSegments) {
     EXPECT_FALSE(City::segment_meets({0, 2}, {5, 2}, 1, -1, 2, 1));
 }
 
+TEST(CityQueries, HugeSquaresVisitOnlyTheLoadedChunksInKeyOrder) {
+    // A radius far beyond the loaded set must not walk billions of empty keys; the answer is every
+    // chunk's rectangles, chunks by key (x outer, z inner), each chunk's in its order.
+    City c;
+    c.setup(3);
+    c.update_stream({28, 20}, 999);
+    std::vector<zb::GroundRect> all;
+    for (const auto& [k, ch] : c.chunks) all.insert(all.end(), ch->rects.begin(), ch->rects.end());
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(c.solids_near({28, 20}, 1e12), all);
+    EXPECT_EQ(c.solids_near({28, 20}, 1e300), all);
+    EXPECT_FALSE(c.segment_clear({-3e9, 20}, {3e9, 20}));
+    EXPECT_EQ(c.props_near({28, 20}, 1e12).size(), [&] {
+        size_t n = 0;
+        for (const auto& [k, ch] : c.chunks) n += ch->props.size();
+        return n;
+    }());
+    // The small square still finds the same rectangles as before.
+    EXPECT_EQ(c.solids_near({15, 20}, 1)[0], rect(8.4, 8.4, 22.6, 31.6));
+}
+
 TEST(CityQueries, WaterAndZonesLookOnlyAtTheChunkUnderThePoint) {
     City c;
     zb::Zone gas{rect(10, 10, 20, 20), "gas"};
@@ -261,6 +282,19 @@ TEST(CityQueries, WaterAndZonesLookOnlyAtTheChunkUnderThePoint) {
     EXPECT_FALSE(c.water_at({1, 34}));  // the high edge is outside
     EXPECT_EQ(c.waters_near({1, 26}, 1).size(), 1u);
     EXPECT_FALSE(c.segment_clear({1, 20}, {1, 30}));  // water blocks a line too
+}
+
+TEST(CityQueries, SegmentsTouchingAGrownSolidOrInsideOneWithoutPadAreBlocked) {
+    City c;
+    put_chunk(c, {0, 0}, {rect(10.6, 10, 12, 14)}, {}, {});
+    // A point 0.6 from the solid's edge touches it grown by 0.6.
+    EXPECT_FALSE(c.segment_clear({10, 12}, {10, 12}, 0.6));
+    EXPECT_TRUE(c.segment_clear({9.99, 12}, {9.99, 12}, 0.6));
+    // A line ending exactly on the grown edge.
+    EXPECT_FALSE(c.segment_clear({5, 12}, {10, 12}, 0.6));
+    // With no pad, a point inside the solid is not clear; one beside it is.
+    EXPECT_FALSE(c.segment_clear({11, 12}, {11, 12}, 0.0));
+    EXPECT_TRUE(c.segment_clear({10.5, 12}, {10.5, 12}, 0.0));
 }
 
 TEST(CityQueries, HardGround) {

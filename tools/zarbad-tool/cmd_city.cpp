@@ -32,7 +32,9 @@ static Command citydump_cmd(
             std::fprintf(stderr, "usage: zarbad-tool citydump --seed S --theme T --rect I0 J0 I1 J1 [--kinds] [--night]\n");
             return 2;
         }
-        if (r[0] > r[2] || r[1] > r[3] || (r[2] - r[0] + 1) * (r[3] - r[1] + 1) > MAX_KEYS) {
+        // Each side is bounded before the product is taken: two full-range sides would overflow it.
+        const long long cols = r[2] - r[0] + 1, rows = r[3] - r[1] + 1;
+        if (r[0] > r[2] || r[1] > r[3] || cols > MAX_KEYS || rows > MAX_KEYS || cols * rows > MAX_KEYS) {
             std::fprintf(stderr, "zarbad-tool: the rectangle must run low to high and hold at most %lld keys\n", MAX_KEYS);
             return 2;
         }

@@ -1,6 +1,7 @@
 // The block build frame: seeding, the order of a build, the output operations and the roads.
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "game/city/blocks.h"
 #include "game/city/props.h"
@@ -22,8 +23,14 @@ uint32_t Blocks::ru() {
     return rng.next_u32();
 }
 int64_t Blocks::ri(int64_t a, int64_t b) {
+    // Exactly one value of the generator per call, as every other draw: a rejection loop would,
+    // once in a few billion calls, take a second value and shift every later draw of the block.
     ++draws;
-    return rng.randi_range(a, b);
+    if (a > b) std::swap(a, b);
+    const uint32_t n = rng.next_u32();
+    const uint64_t span = uint64_t(b) - uint64_t(a) + 1u;
+    if (span == 0 || span > 0xffffffffULL) return int64_t(uint64_t(a) + n);
+    return a + int64_t(n % span);
 }
 
 void Blocks::_begin(ChunkKey k, int64_t world_seed, bool night_flag) {
@@ -31,7 +38,7 @@ void Blocks::_begin(ChunkKey k, int64_t world_seed, bool night_flag) {
     key = k;
     origin = glm::dvec2(CELL * double(k.i), CELL * double(k.j));
     // The generator's seed is the hash value itself (sign and all), widened to the seed word.
-    const int32_t h = hash3(k.i, k.j, wrap_i32(world_seed + 99));
+    const int32_t h = hash3(k.i, k.j, wrap_i32(int64_t(uint64_t(world_seed) + 99u)));
     rng.reseed(uint64_t(int64_t(h)));
     draws = 0;
 }

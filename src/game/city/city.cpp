@@ -226,6 +226,16 @@ template <class F>
 void City::_each_chunk_near(const glm::dvec2& p, double r, F&& f) const {
     const ChunkKey lo = key_of(p - glm::dvec2(r, r));
     const ChunkKey hi = key_of(p + glm::dvec2(r, r));
+    const uint64_t cols = lo.i <= hi.i ? uint64_t(int64_t(hi.i) - lo.i) + 1 : 0;
+    const uint64_t rows = lo.j <= hi.j ? uint64_t(int64_t(hi.j) - lo.j) + 1 : 0;
+    if (cols > chunks.size() || rows > chunks.size() || cols * rows > chunks.size()) {
+        // A square wider than the loaded set (a far line of sight, a huge radius): walk the loaded
+        // chunks instead of every key. The map's order is by i, then j: the same x-outer, z-inner
+        // order as the key walk below.
+        for (const auto& [k, ch] : chunks)
+            if (k.i >= lo.i && k.i <= hi.i && k.j >= lo.j && k.j <= hi.j) f(*ch);
+        return;
+    }
     for (int64_t i = lo.i; i <= hi.i; ++i)
         for (int64_t j = lo.j; j <= hi.j; ++j) {
             auto it = chunks.find(ChunkKey{int32_t(i), int32_t(j)});
@@ -312,7 +322,10 @@ bool City::segment_meets(const glm::dvec2& a, const glm::dvec2& b, double x0, do
 
 bool City::segment_clear(const glm::dvec2& a, const glm::dvec2& b, double pad) const {
     const glm::dvec2 mid = (a + b) * 0.5;
-    const double radius = glm::length(b - a) / 2 + pad;
+    // The candidates come from a square a hair wider than the segment's reach: rectangles that
+    // only touch the reach share no area with it, yet a segment touching a grown rectangle meets
+    // it, and a point inside a solid with no pad must not see a clear line.
+    const double radius = glm::length(b - a) / 2 + pad + 1e-7;
     auto blocked = [&](const std::vector<GroundRect>& rs) {
         for (const GroundRect& g : rs)
             if (segment_meets(a, b, g.pos.x - pad, g.pos.y - pad, g.pos.x + g.size.x + pad, g.pos.y + g.size.y + pad))

@@ -11,7 +11,8 @@
 namespace zb {
 
 int64_t Blocks::_h(int32_t i, int32_t j, int64_t seed, int32_t salt) {
-    return abs_wide(hash3(i, j, wrap_i32(seed + int64_t(salt))));
+    // The sum wraps in unsigned arithmetic: a seed near the 64-bit limits must not overflow.
+    return abs_wide(hash3(i, j, wrap_i32(int64_t(uint64_t(seed) + uint64_t(int64_t(salt))))));
 }
 
 int64_t Blocks::district_value(int32_t i, int32_t j, int64_t seed) {

@@ -1,0 +1,112 @@
+// The city inspection subcommand, run as a program the way it is used.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string tool_path() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    return (self.parent_path() / "zarbad-tool").string();
+}
+
+struct ToolRun {
+    int rc;
+    std::string out;
+};
+
+// Arguments are quoted for the shell; the test texts hold no single quotes.
+ToolRun run(const std::vector<std::string>& args) {
+    std::string cmd = "'" + tool_path() + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " 2>/dev/null";
+    ToolRun r{-1, ""};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int st = ::pclose(p);
+    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+struct CityTool : ::testing::Test {
+    void SetUp() override {
+        if (!std::filesystem::exists(tool_path())) GTEST_SKIP() << "zarbad-tool not built";
+    }
+};
+
+}  // namespace
+
+TEST_F(CityTool, DumpRunsJOuterIOuterAndRepeatsByteForByte) {
+    const ToolRun kinds = run({"citydump", "--seed", "5", "--theme", "isfahan", "--rect", "-1", "-1", "1", "0", "--kinds"});
+    ASSERT_EQ(kinds.rc, 0);
+    const auto kl = lines(kinds.out);
+    ASSERT_EQ(kl.size(), 6u);
+    const char* keys[] = {"-1 -1 ", "0 -1 ", "1 -1 ", "-1 0 ", "0 0 ", "1 0 "};
+    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(kl[k].rfind(keys[k], 0), 0u) << kl[k];
+    EXPECT_EQ(kl[2], "1 -1 naqsh");
+    EXPECT_EQ(kl[0], "-1 -1 menar");
+    EXPECT_EQ(kl[4], "0 0 bank");
+
+    const std::vector<std::string> digest = {"citydump", "--seed", "5", "--theme", "isfahan", "--rect", "-1", "-1", "1", "0",
+                                             "--night"};
+    const ToolRun a = run(digest), b = run(digest);
+    ASSERT_EQ(a.rc, 0);
+    EXPECT_EQ(a.out, b.out);
+    const auto dl = lines(a.out);
+    ASSERT_EQ(dl.size(), 6u);
+    // i j kind, then solids waters props zones spots labels vertices draws. The bank: the plinth and
+    // two billboard posts, six parking places, four labels (no rial sign outside Tehran).
+    int i = 0, j = 0, solids = 0, waters = 0, props = 0, zones = 0, spots = 0, labels = 0;
+    long long verts = 0, draws = 0;
+    char kind[32] = {0};
+    ASSERT_EQ(std::sscanf(dl[4].c_str(), "%d %d %31s %d %d %d %d %d %d %lld %lld", &i, &j, kind, &solids, &waters,
+                          &props, &zones, &spots, &labels, &verts, &draws),
+              11)
+        << dl[4];
+    EXPECT_EQ(std::string(kind), "bank");
+    EXPECT_EQ(solids, 3);
+    EXPECT_EQ(waters, 0);
+    EXPECT_EQ(spots, 6);
+    EXPECT_EQ(labels, 4);
+    EXPECT_GT(verts, 0);
+    EXPECT_GE(draws, 6);  // hydrant and bin rolls, four tree turns at least
+}
+
+TEST_F(CityTool, BadArgumentsAreRefusedAtOnce) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"citydump", "--theme", "tehran", "--rect", "0", "0", "1", "1"},                  // no seed
+        {"citydump", "--seed", "1", "--rect", "0", "0", "1", "1"},                        // no theme
+        {"citydump", "--seed", "1", "--theme", "tehran", "--rect", "0", "0", "1"},        // short rect
+        {"citydump", "--seed", "1", "--theme", "tehran", "--rect", "1", "0", "0", "0"},   // high to low
+        {"citydump", "--seed", "1", "--theme", "tehran", "--rect", "0", "0", "5000000000", "0"},
+        // Two full-range sides: the key count must not overflow into a small number and run.
+        {"citydump", "--seed", "1", "--theme", "tehran", "--rect", "-2147483648", "-2147483648", "2147483647",
+         "2147483647", "--kinds"},
+        {"cityshot", "--seed", "1", "--theme", "tehran", "--at", "28", "20", "shot.bmp"},
+        {"cityshot", "--seed", "1", "--theme", "tehran", "--at", "nan", "20", "shot.png"},
+    };
+    for (const auto& args : bad) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.rc, 2) << args[0] << " " << args.back();
+        EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 80);
+    }
+}
