@@ -5,16 +5,45 @@
 //
 // Colour convention of the whole game: colours are authored as "#rrggbb" values (sRGB). Lighting
 // runs in linear space: vertex, instance, material and texture colours are decoded from sRGB once
-// here (u_srgb_in; the additive light material passes its colours as linear values), lit, and the
-// result is encoded back to sRGB on output (linear tone mapping: plain clamping).
+// here (u_srgb_in; the additive light material passes its colours as linear values) and lit; the
+// result is written as a linear value (linear tone mapping: plain clamping) into an sRGB target,
+// which blends in linear space and stores sRGB. So additive light adds light energy, as lighting
+// does: three stacked lamp-pool quads add their linear colours before the encoding, not after.
+//
+// COPY_PASS: the finished picture of a view copied onto a window framebuffer that stores plain
+// bytes (sampling the sRGB texture decodes it; the copy encodes again).
 //
 // Instancing: attributes 4..7 are the model matrix and 8 the colour of one instance. Meshes drawn
 // alone give the same attributes as constant values, so one program serves both.
 //
 // The see-through cut: fragments within xray_radius pixels of xray_pos on screen, nearer to the
-// camera than xray_depth and above the ground layers, are discarded, with a dithered rim. In
+// camera than xray_depth (by a margin that grows toward the rim) and above the ground layers, are
+// discarded, with a clean edge. In
 // portrait (xray_mode 1) the cut reaches further below the player, where the buildings in front
 // of it stand in that framing. A radius of 0 turns it off. Never applied in the shadow pass.
+
+#ifdef COPY_PASS
+#ifdef VERTEX
+void main() {
+    // One triangle covering the viewport.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D u_tex;
+out vec4 o_color;
+vec3 linear_to_srgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+void main() {
+    vec4 c = texelFetch(u_tex, ivec2(gl_FragCoord.xy), 0);
+    o_color = vec4(linear_to_srgb(c.rgb), c.a);
+}
+#endif
+#else
 
 #ifdef VERTEX
 layout(location = 0) in vec3 a_pos;
@@ -90,11 +119,6 @@ uniform float cam_proj;
 vec3 srgb_to_linear(vec3 c) {
     return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
 }
-vec3 linear_to_srgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
-}
-
 float sun_visibility(vec3 n) {
     vec4 lc = u_light_vp * vec4(v_world + n * u_normal_offset, 1.0);
     vec3 sc = lc.xyz / lc.w * 0.5 + 0.5;
@@ -111,17 +135,20 @@ float sun_visibility(vec3 n) {
 void xray_cut() {
     // Ground layers (roads, lawns, parcel tops up to 0.165, skid marks at 0.18) stay, so the
     // player never stands over a hole.
-    if (xray_radius <= 0.0 || v_world.y < 0.2 || v_depth >= xray_depth - 0.6) return;
+    if (xray_radius <= 0.0 || v_world.y < 0.2) return;
     vec2 px = vec2(gl_FragCoord.x, u_viewport.y - gl_FragCoord.y);
     vec2 d = px - xray_pos;
     if (xray_mode == 1 && d.y > 0.0) d.y *= 0.7;
     float r = length(d);
     if (r >= xray_radius) return;
-    // A rim about 0.6 world units wide (cam_proj maps world height to clip height).
-    float rim = max(0.6 * cam_proj * u_viewport.y * 0.5, 1.0);
-    float inner = (xray_radius - r) / rim;
-    float dither = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    if (inner > dither) discard;
+    // What hides the player is nearer to the camera than the player's point. The cut opens like
+    // a cone toward the camera: over the player anything nearer goes, toward the rim only what
+    // stands well in front, so a tree or a lamp beside the player (its canopy a little nearer
+    // than the player only because it is taller) is left whole instead of being hollowed out.
+    // cam_proj maps world height to clip height, so this gives pixels per world unit.
+    float px_per_unit = max(cam_proj * u_viewport.y * 0.5, 1e-3);
+    float reach = 0.6 + 0.5 * r / px_per_unit;
+    if (v_depth < xray_depth - reach) discard;
 }
 #endif
 
@@ -146,7 +173,8 @@ void main() {
         rgb *= u_ambient + u_sun * (ndl * vis);
     }
     vec4 outc = vec4(rgb, base.a) * u_modulate;
-    o_color = vec4(linear_to_srgb(outc.rgb), clamp(outc.a, 0.0, 1.0));
+    o_color = clamp(outc, 0.0, 1.0);
 #endif
 }
 #endif
+#endif  // COPY_PASS

@@ -1,7 +1,7 @@
 // The water program: harbour basins and rivers. Same attribute layout as the voxel program; the
 // vertex colour tints the water (the city passes white). Small moving ripples from the world
 // position and the scene time, lit by the sun and the ambient light, with a glint toward the sun.
-// Output is sRGB like the voxel program.
+// Output is linear like the voxel program's (the target stores sRGB).
 
 #ifdef VERTEX
 layout(location = 0) in vec3 a_pos;
@@ -40,11 +40,6 @@ uniform vec3 u_sun;
 uniform vec3 u_ambient;
 uniform vec4 u_modulate;
 
-vec3 linear_to_srgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
-}
-
 void main() {
     vec2 p = v_world.xz;
     float t = u_time;
@@ -60,6 +55,6 @@ void main() {
     float crest = smoothstep(0.82, 1.0, w3 * 0.5 + 0.5 * w1);
     rgb += vec3(0.35, 0.42, 0.45) * crest * 0.35;
     vec4 outc = vec4(rgb, 1.0) * u_modulate;
-    o_color = vec4(linear_to_srgb(outc.rgb), outc.a);
+    o_color = clamp(outc, 0.0, 1.0);
 }
 #endif

@@ -247,9 +247,11 @@ TEST(Render, BlendingOrderTextsLastAndTransparentViews) {
     ASSERT_EQ(img.width, 160);
     cam.viewport = {160, 160};
     const uint8_t* mid = img.at(80, 80);
-    // Red wall under a half-faded green label, blended on the sRGB picture.
-    EXPECT_NEAR(mid[0], 128, 6);
-    EXPECT_NEAR(mid[1], 128, 6);
+    // Red wall under a half-faded green label, blended in linear space: half of each, 0.5 linear,
+    // is 188 once stored as sRGB.
+    EXPECT_NEAR(mid[0], 188, 6);
+    EXPECT_NEAR(mid[1], 188, 6);
+    EXPECT_LT(mid[2], 6);
     EXPECT_EQ(mid[3], 255);
     const glm::vec2 d = cam.project({2.5f, 0, 3});
     const uint8_t* dec = img.at(int(d.x), int(d.y));

@@ -227,7 +227,8 @@ static bool in_view(const glm::mat4& vp, const glm::vec3& c, const glm::vec3& h)
 }
 
 struct Renderer::Impl {
-    Program voxel, water, shadow;
+    Program voxel, water, shadow, copy;
+    GLuint copy_vao = 0;  // the screen copy draws one triangle from gl_VertexID alone
     std::shared_ptr<GpuGraveyard> alive;
     const void* owner = nullptr;
     GLuint shadow_fbo = 0, shadow_tex = 0;
@@ -247,8 +248,9 @@ struct Renderer::Impl {
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
         if (shadow_tex) glDeleteTextures(1, &shadow_tex);
         if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
-        for (Program* p : {&voxel, &water, &shadow})
+        for (Program* p : {&voxel, &water, &shadow, &copy})
             if (p->id) glDeleteProgram(p->id);
+        if (copy_vao) glDeleteVertexArrays(1, &copy_vao);
     }
 
     GpuMesh* upload(Mesh& mesh) {
@@ -542,6 +544,11 @@ bool Renderer::init() {
         error_ = "voxel.glsl (shadow pass): " + err;
         return false;
     }
+    if (!build_program(*voxel, "#define COPY_PASS\n", &impl_->copy, &err)) {
+        error_ = "voxel.glsl (screen copy): " + err;
+        return false;
+    }
+    glGenVertexArrays(1, &impl_->copy_vao);
     if (!build_program(*water, "", &impl_->water, &err)) {
         error_ = "water.glsl: " + err;
         return false;
@@ -662,7 +669,8 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     const bool ms = target.msaa_ > 1 && target.ms_fbo_;
     glBindFramebuffer(GL_FRAMEBUFFER, ms ? target.ms_fbo_ : target.fbo_);
     glViewport(0, 0, target.width(), target.height());
-    const glm::vec4 bg = scene.env.background;
+    // The target stores sRGB and takes linear values (clears included).
+    const glm::vec4 bg = decode(scene.env.background);
     glClearColor(bg.r, bg.g, bg.b, scene.env.transparent ? 0.0f : 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -796,11 +804,22 @@ void Renderer::render_to_screen(Scene& scene, const Camera& camera, int width, i
     screen_->set_msaa(msaa_);
     render(scene, camera, *screen_);
     if (!screen_->drawn()) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_->fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A blit from the sRGB picture would decode it on the way to a window framebuffer that keeps
+    // plain bytes; the copy pass encodes it again.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(impl_->copy.id);
+    glUniform1i(impl_->copy.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, screen_->tex_);
+    glBindVertexArray(impl_->copy_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
 }
 
 // ---- views ----
@@ -849,7 +868,8 @@ bool View::prepare(int max_samples) {
     release();
     glGenTextures(1, &tex_);
     glBindTexture(GL_TEXTURE_2D, tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // sRGB storage: blending (additive light, alpha) happens in linear space, the bytes are sRGB.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -869,7 +889,7 @@ bool View::prepare(int max_samples) {
         glBindFramebuffer(GL_FRAMEBUFFER, ms_fbo_);
         glGenRenderbuffers(1, &ms_color_);
         glBindRenderbuffer(GL_RENDERBUFFER, ms_color_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w_, h_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, w_, h_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ms_color_);
         glGenRenderbuffers(1, &ms_depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, ms_depth_);
