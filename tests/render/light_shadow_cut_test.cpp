@@ -92,33 +92,46 @@ TEST(Shadows, WideLitSurfacesHaveNoSelfShadowSpeckle) {
     auto n = zb::Node::make("block");
     n->mesh = g.commit();
     s.root->add_child(n);
-    zb::IsoCam cam;
-    cam.set_portrait(true);
-    cam.set_view_size(360, 640);
-    cam.xray = false;
-    cam.snap({0, 0});
-    zb::Image img = zb::render_image(s, cam, 360, 640, 0);
-    ASSERT_EQ(img.width, 360);
-    // Sample a grid over the open roof (away from the chimney's shadow) and over the +x wall.
-    auto spread = [&](auto point_of) {
-        float lo = 1e9f, hi = -1e9f;
-        for (int i = 0; i <= 10; ++i)
-            for (int j = 0; j <= 10; ++j) {
-                const glm::vec2 p = cam.project(point_of(i / 10.0f, j / 10.0f));
-                const float l = lum(img.at(int(p.x), int(p.y)));
-                lo = std::min(lo, l);
-                hi = std::max(hi, l);
-            }
-        return hi - lo;
-    };
-    EXPECT_LT(spread([](float a, float b) { return glm::vec3(0.5f + 5.5f * a, 8.0f, -6.0f + 5.5f * b); }), 3.0f);
-    EXPECT_LT(spread([](float a, float b) { return glm::vec3(7.0f, 0.6f + 6.8f * a, -6.0f + 12.0f * b); }), 3.0f);
-    // The chimney's shadow still darkens the roof beside it.
-    const glm::vec3 dir = glm::normalize(glm::vec3(-0.62f, -0.72f, 0.3f));
-    const glm::vec3 top(-4, 9.5f, 3);
-    const glm::vec2 sp = cam.project(top + dir * (1.2f / -dir.y));
-    const glm::vec2 lit = cam.project(glm::vec3(3, 8, -3));
-    EXPECT_LT(lum(img.at(int(sp.x), int(sp.y))) + 15, lum(img.at(int(lit.x), int(lit.y))));
+    // Several framings: the shadow map follows the view in whole texels, so each framing puts
+    // the texel grid elsewhere on the surfaces.
+    // The chase world's biases, and half of them: a lit surface keeps a margin against the
+    // depth precision of other devices.
+    for (float k : {1.0f, 0.5f})
+    for (bool portrait : {true, false})
+        for (glm::dvec2 at : {glm::dvec2(0, 0), glm::dvec2(0.37, -0.61), glm::dvec2(-1.13, 0.29)}) {
+            s.sun.shadow_bias = 0.04f * k;
+            s.sun.normal_bias = 1.0f * k;
+            const int w = portrait ? 360 : 640, h = portrait ? 640 : 360;
+            zb::IsoCam cam;
+            cam.set_portrait(portrait);
+            cam.set_view_size(w, h);
+            cam.xray = false;
+            cam.snap(at);
+            zb::Image img = zb::render_image(s, cam, w, h, 0);
+            ASSERT_EQ(img.width, w);
+            // Sample a grid over the open roof (away from the chimney's shadow) and the +x wall.
+            auto spread = [&](auto point_of) {
+                float lo = 1e9f, hi = -1e9f;
+                for (int i = 0; i <= 20; ++i)
+                    for (int j = 0; j <= 20; ++j) {
+                        const glm::vec2 p = cam.project(point_of(i / 20.0f, j / 20.0f));
+                        const float l = lum(img.at(int(p.x), int(p.y)));
+                        lo = std::min(lo, l);
+                        hi = std::max(hi, l);
+                    }
+                return hi - lo;
+            };
+            EXPECT_LT(spread([](float a, float b) { return glm::vec3(0.5f + 5.5f * a, 8.0f, -6.0f + 5.5f * b); }), 3.0f)
+                << k << " " << portrait << " " << at.x;
+            EXPECT_LT(spread([](float a, float b) { return glm::vec3(7.0f, 0.6f + 6.8f * a, -6.0f + 12.0f * b); }), 3.0f)
+                << k << " " << portrait << " " << at.x;
+            // The chimney's shadow still darkens the roof beside it.
+            const glm::vec3 dir = glm::normalize(glm::vec3(-0.62f, -0.72f, 0.3f));
+            const glm::vec3 top(-4, 9.5f, 3);
+            const glm::vec2 sp = cam.project(top + dir * (1.2f / -dir.y));
+            const glm::vec2 lit = cam.project(glm::vec3(3, 8, -3));
+            EXPECT_LT(lum(img.at(int(sp.x), int(sp.y))) + 15, lum(img.at(int(lit.x), int(lit.y))));
+        }
 }
 
 // The cut opens toward the camera: a tree standing beside the player near the rim of the cut

@@ -18,6 +18,7 @@ namespace {
 
 constexpr GLuint A_POS = 0, A_NORMAL = 1, A_COLOR = 2, A_UV = 3, A_M0 = 4, A_ICOLOR = 8;
 constexpr int VERTEX_FLOATS = 12;  // position 3, normal 3, colour 4, uv 2
+constexpr float SHADOW_FILTER_REACH = 2.0f;  // texels from a lookup to the farthest depth sample it reads
 
 float srgb_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 glm::vec4 decode(const glm::vec4& c) { return {srgb_to_linear(c.r), srgb_to_linear(c.g), srgb_to_linear(c.b), c.a}; }
@@ -693,7 +694,11 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
         glUniformMatrix4fv(p.light_vp, 1, GL_FALSE, glm::value_ptr(light_vp));
         glUniform1f(p.shadow_opacity, std::clamp(sun.shadow_opacity, 0.0f, 1.0f));
         glUniform1f(p.shadow_bias, sun.shadow_bias / depth_range);
-        glUniform1f(p.normal_offset, sun.normal_bias * texel_world);
+        // One unit of normal bias moves the receiver out by the reach of the shadow filter (four
+        // taps 0.75 texel out, each a 2x2 comparison: about two texels), so no tap of a lit
+        // surface compares against the surface itself; a single texel left roofs within a hair
+        // of speckling wherever the depth is stored less precisely.
+        glUniform1f(p.normal_offset, sun.normal_bias * texel_world * SHADOW_FILTER_REACH);
         glUniform1f(p.texel, I.shadow_size ? 1.0f / float(I.shadow_size) : 0.0f);
         glUniform1i(p.shadow_map, 1);
         glUniform1i(p.tex, 0);

@@ -163,7 +163,7 @@ struct DirectionalLight {
     bool shadows = false;
     float shadow_distance = 110.0f;  // shadows are drawn up to this far from the view's centre
     float shadow_bias = 0.04f;       // world units along the light
-    float normal_bias = 1.0f;        // shadow-map texels along the receiver's normal
+    float normal_bias = 1.0f;        // along the receiver's normal, in units of the shadow filter's reach
     float shadow_opacity = 1.0f;     // 1: a shadow removes all sunlight; 0: shadows are invisible
     int shadow_map_size = 2048;
 };
