@@ -204,13 +204,16 @@ LoadResult Save::load_data() {
         auto text = files::read_text(path_, MAX_FILE_BYTES);
         if (text) {
             ini::ParseResult res = ini::parse(*text);
-            if (res.ok) {
+            // The writer always puts the progress section first: a file without it (emptied,
+            // or some other program's) holds no profile and is treated as damaged, so the
+            // backup is tried before the defaults overwrite everything.
+            if (res.ok && res.doc.section("p")) {
                 apply_document(res.doc);
                 prev_good_ = *text;
                 r.source = LoadResult::Source::File;
                 return r;
             }
-            r.error = "line " + std::to_string(res.line) + ": " + res.error;
+            r.error = res.ok ? "no progress section" : "line " + std::to_string(res.line) + ": " + res.error;
         } else {
             r.error = "cannot read the profile file";
         }
@@ -225,7 +228,7 @@ LoadResult Save::load_data() {
     auto backup = files::read_text(backup_path(), MAX_FILE_BYTES);
     if (backup) {
         ini::ParseResult res = ini::parse(*backup);
-        if (res.ok) {
+        if (res.ok && res.doc.section("p")) {
             apply_document(res.doc);
             r.source = LoadResult::Source::Backup;
         }
