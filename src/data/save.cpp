@@ -572,7 +572,9 @@ void Save::apply_document(const ini::Document& doc) {
                 const Map& m = ml[i].as_map();
                 const Value* iv = m.find("idx");
                 int64_t idx;
-                if (iv && whole(*iv, &idx) && idx >= 0 && idx < Cat::MISSION_COUNT) {
+                // 2.0 names template 2; 2.5 names none and is redrawn like any unknown index.
+                bool integral = iv && whole(*iv, &idx) && (!iv->is_real() || iv->as_real() == double(idx));
+                if (integral && idx >= 0 && idx < Cat::MISSION_COUNT) {
                     s.idx = int(idx);
                     s.progress = read_int(m, "progress", 0, 0, Cat::MISSIONS[size_t(idx)].goal);
                     s.done = read_bool(m, "done", false);

@@ -170,6 +170,10 @@ TEST_F(SaveTest, MissionListsBecomeThreeValidSlots) {
     }
     auto s = loaded("missions=[{\n\"idx\": 6,\n\"progress\": 99\n}]\n");
     EXPECT_EQ(s->missions[0].progress, 3) << "progress is clamped to the goal";
+    // A fractional index names no template: the slot is drawn anew (progress 0), not cut to 6.
+    auto f = loaded("missions=[{\n\"idx\": 6.5,\n\"progress\": 2\n}]\n");
+    EXPECT_EQ(f->missions[0].progress, 0);
+    EXPECT_FALSE(f->missions[0].done);
     EXPECT_TRUE(loaded("missions=[]\n")->missions.empty()) << "start draws three into an empty list";
 }
 
