@@ -157,13 +157,34 @@ TEST(Render, InstancesVisibleCountAndCounters) {
     EXPECT_EQ(st.draw_calls, 1);
     EXPECT_EQ(st.triangles, 24);  // 12 per cube, 2 shown
 
-    // Changing one instance shows at the next frame.
+    EXPECT_EQ(st.instances_uploaded, 3);  // every entry, the hidden one too
+
+    // Changing one instance shows at the next frame, and only that entry is sent again.
     glm::mat4 m(1.0f);
     m[3] = glm::vec4(4, 0, 0, 1);
     in->set(1, m);
     img = zb::render_image(s, cam, 240, 120, 0);
     EXPECT_LT(lum(px(img, cam.project({0, 0, 0.5f}))), 5);
     EXPECT_GT(px(img, cam.project({4, 0, 0.5f})).g, 200);
+    EXPECT_EQ(zb::shared_renderer()->stats().instances_uploaded, 1);
+
+    // Showing the third needs no upload; a direct write with a version bump sends everything.
+    in->set_visible(3);
+    img = zb::render_image(s, cam, 240, 120, 0);
+    EXPECT_EQ(zb::shared_renderer()->stats().instances_uploaded, 0);
+    EXPECT_GT(px(img, cam.project({4, 0, 0.5f})).b, 200);  // the blue one drawn over the green
+    in->color[2] = glm::vec4(1, 1, 0, 1);
+    ++in->version;
+    img = zb::render_image(s, cam, 240, 120, 0);
+    EXPECT_EQ(zb::shared_renderer()->stats().instances_uploaded, 3);
+    EXPECT_GT(px(img, cam.project({4, 0, 0.5f})).r, 200);
+    // Entries added directly (as the city's props are) are sent as well.
+    in->xf.push_back(glm::mat4(1.0f));
+    in->color.push_back(glm::vec4(1));
+    in->set_visible(4);
+    img = zb::render_image(s, cam, 240, 120, 0);
+    EXPECT_EQ(zb::shared_renderer()->stats().instances_uploaded, 4);
+    EXPECT_GT(lum(px(img, cam.project({0, 0, 0.5f}))), 200);
 }
 
 TEST(Render, BlendingOrderTextsLastAndTransparentViews) {
@@ -192,7 +213,7 @@ TEST(Render, BlendingOrderTextsLastAndTransparentViews) {
     text_mat->kind = zb::Material::Kind::Text;
     text_mat->name = "text";
     text_mat->transparent = true;
-    text_mat->depth_test = false;
+    text_mat->set("no_depth_test", 1);  // as the text meshes ask for floating texts
     text_mat->depth_write = false;
     text_mat->cull_back = false;
     text_mat->texture = tex;
@@ -264,6 +285,125 @@ TEST(Render, BadMeshesAreDrawnSafely) {
     zb::Image img = zb::render_image(s, cam, 64, 64, 0);
     EXPECT_EQ(img.width, 64);
     EXPECT_EQ(zb::shared_renderer()->stats().triangles, 1);
+
+    // Without indices a surface is a plain triangle list, here without normals (unshaded).
+    zb::Scene t;
+    t.env.background = hex("#000000");
+    auto list = std::make_shared<zb::Mesh>();
+    zb::Surface tri;
+    tri.v = {{-2, -2, 0}, {0, 2, 0}, {2, -2, 0}, {5, 5, 0}};  // one triangle and a stray vertex
+    tri.c.assign(4, hex("#ffd23f"));
+    auto mat = std::make_shared<zb::Material>();
+    mat->kind = zb::Material::Kind::Marker;
+    mat->name = "marker";
+    mat->transparent = true;
+    mat->cull_back = false;
+    mat->srgb_vertex_colors = true;
+    tri.material = mat;
+    list->surfaces.push_back(tri);
+    auto tn = zb::Node::make("marker");
+    tn->mesh = list;
+    t.root->add_child(tn);
+    zb::Image m = zb::render_image(t, cam, 64, 64, 0);
+    ASSERT_EQ(m.width, 64);
+    EXPECT_EQ(zb::shared_renderer()->stats().triangles, 1);
+    const uint8_t* c = m.at(32, 34);
+    EXPECT_NEAR(c[0], 0xff, 2);  // the colour as given: unshaded, sRGB in and out
+    EXPECT_NEAR(c[1], 0xd2, 2);
+    EXPECT_NEAR(c[2], 0x3f, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Render, SurfacesOutsideTheViewAreCulledButStillCastShadows) {
+    NEED_GL();
+    Fixture f;
+    // A tall box far outside the picture, up-sun of the view: culled from the colour pass, but its
+    // long shadow reaches the ground in view.
+    zb::Vox far;
+    far.box(dvec3(0, 20, 0), dvec3(2, 40, 2), hex("#ffffff"));
+    auto n = zb::Node::make("far");
+    n->mesh = far.commit();
+    const glm::vec3 dir = glm::normalize(glm::vec3(-0.62f, -0.72f, 0.3f));
+    const glm::vec3 target(-4, 0, 4);  // a visible ground point the top's shadow falls on
+    const glm::vec3 top = target - dir * (40.0f / -dir.y);
+    n->position = glm::vec3(top.x, 0, top.z);
+    f.scene.root->add_child(n);
+    const glm::vec2 p = f.cam.project(target + glm::vec3(0.5f, 0, 0.5f));
+    zb::Image with = f.draw();
+    const zb::FrameStats st = zb::shared_renderer()->stats();
+    EXPECT_EQ(st.culled, 1);
+    EXPECT_EQ(st.by_material.at("voxel"), 2);
+    n->cast_shadow = false;
+    zb::Image without = f.draw();
+    EXPECT_LT(lum(px(with, p)) + 30, lum(px(without, p)));
+}
+
+}  // namespace
+
+namespace {
+
+// A white square turned 45 degrees on black, unshaded.
+struct EdgeScene {
+    zb::Scene s;
+    zb::Camera cam;
+    EdgeScene() {
+        s.env.background = hex("#000000");
+        zb::Vox b;
+        b.flat(-2, -2, 2, 2, 0, hex("#ffffff"));
+        auto n = zb::Node::make("square");
+        n->mesh = b.commit(zb::Vox::glow_material());
+        n->set_rotation_y(0.5f);
+        s.root->add_child(n);
+        cam.size = 8;
+        cam.look_at({0, 10, 0.001f}, {0, 0, 0});
+    }
+    int partial_pixels(int msaa) {
+        zb::Image img = zb::render_image(s, cam, 96, 96, msaa);
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) n += img.at(x, y)[0] > 8 && img.at(x, y)[0] < 247;
+        return n;
+    }
+};
+
+TEST(Render, MultisamplingSmoothsEdgesAndCanBeSwitchedOff) {
+    NEED_GL();
+    EdgeScene e;
+    EXPECT_EQ(e.partial_pixels(0), 0);
+    EXPECT_GT(e.partial_pixels(4), 40);
+    EXPECT_EQ(e.partial_pixels(0), 0);
+}
+
+TEST(Render, WaterMovesWithTheSceneClock) {
+    NEED_GL();
+    zb::Scene s;
+    s.env.background = hex("#000000");
+    s.sun.energy = 0.8f;
+    s.env.ambient_energy = 0.5f;
+    zb::Vox w;
+    w.flat(-10, -10, 10, 10, -1.0, zb::Color(1, 1, 1, 1));
+    auto mat = std::make_shared<zb::Material>();
+    mat->kind = zb::Material::Kind::Water;
+    mat->name = "water";
+    auto n = zb::Node::make("water");
+    n->mesh = w.commit(mat);
+    s.root->add_child(n);
+    zb::Camera cam;
+    cam.size = 16;
+    cam.look_at({32.5f, 38.57f, 32.5f}, {0, -1, 0});
+    zb::Image a = zb::render_image(s, cam, 64, 64, 0);
+    s.time = 1.3f;
+    zb::Image b = zb::render_image(s, cam, 64, 64, 0);
+    ASSERT_EQ(a.width, 64);
+    const uint8_t* pa = a.at(32, 32);
+    EXPECT_GT(pa[2], pa[0]);  // blue water
+    int changed = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) changed += std::abs(int(a.rgba[i + 2]) - int(b.rgba[i + 2])) > 2;
+    EXPECT_GT(changed, 200);
+    EXPECT_EQ(zb::shared_renderer()->stats().by_material.at("water"), 1);
 }
 
 }  // namespace

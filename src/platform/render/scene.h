@@ -8,6 +8,7 @@
 //   n->mesh = vox.commit();
 //   scene->root->add_child(n);
 //   n->queue_free();        // leaves the tree at scene->end_frame()
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,28 +36,43 @@ struct Instances {
     int visible = -1;
     uint32_t version = 0;  // bumped by every write, so the buffer is uploaded again only after changes
     std::shared_ptr<GpuInstances> gpu;
+    // Entries written through set()/set_color() since the last upload, so one changed instance
+    // uploads one entry. Code that writes the arrays directly bumps `version` (or calls
+    // touch_all()); a change the range does not explain uploads everything.
+    size_t dirty_lo = 0, dirty_hi = 0;
+    bool all_dirty = true;
 
     void resize(size_t n) {
         xf.resize(n, glm::mat4(1.0f));
         color.resize(n, glm::vec4(1.0f));
-        ++version;
+        touch_all();
     }
     size_t size() const { return xf.size(); }
     void set(size_t i, const glm::mat4& m) {
         if (i >= xf.size()) return;
         xf[i] = m;
-        ++version;
+        touch(i);
     }
     void set_color(size_t i, const glm::vec4& c) {
         if (i >= color.size()) return;
         color[i] = c;
-        ++version;
+        touch(i);
     }
     void set_visible(int n) {
         if (n != visible) ++version;
         visible = n;
     }
     size_t shown() const { return visible < 0 ? xf.size() : std::min(xf.size(), size_t(visible)); }
+    void touch(size_t i) {
+        if (dirty_hi <= dirty_lo) dirty_lo = i, dirty_hi = i + 1;
+        dirty_lo = std::min(dirty_lo, i);
+        dirty_hi = std::max(dirty_hi, i + 1);
+        ++version;
+    }
+    void touch_all() {
+        all_dirty = true;
+        ++version;
+    }
 };
 using InstancesPtr = std::shared_ptr<Instances>;
 
