@@ -136,8 +136,8 @@ public:
 };
 
 // The sound the toolkit asks for (a button's "click"). Does nothing until the game's sound
-// service installs a player.
+// service installs a player; true when an installed player took it.
 void set_sound_hook(std::function<void(const std::string&)> fn);
-void play_sound(const std::string& name);
+bool play_sound(const std::string& name);
 
 }  // namespace zb::ui
