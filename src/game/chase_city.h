@@ -6,21 +6,18 @@
 #include <vector>
 
 #include "game/chase_rules.h"
+#include "game/city/city.h"
 #include "platform/core/rng.h"
 
 namespace zb {
 
-struct LanePoint {
+// A lane point as the world uses it: found or not, in the world's float ground vectors.
+struct LaneHit {
     bool found = false;
     chase::Vec2 pos{0, 0};
     float ang = 0;
     glm::ivec2 dir{1, 0};
     float lane = 1.5f;
-};
-
-struct ParkSpot {
-    chase::Vec2 pos{0, 0};
-    float rot = 0;
 };
 
 class ChaseCity {
@@ -39,16 +36,30 @@ public:
     // False when the segment meets a solid or water rectangle grown by pad.
     bool segment_clear(chase::Vec2 a, chase::Vec2 b, float pad = 0.6f) const;
     virtual void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const = 0;
-    virtual LanePoint random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
-                                        chase::Vec2 ahead = {0, 0}) const;
+    virtual LaneHit random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
+                                      chase::Vec2 ahead = {0, 0}) const;
     virtual void set_aniso(chase::Vec2 a) { (void)a; }
     virtual void set_shadows(bool on) { (void)on; }
     virtual int loaded_chunks() const { return 0; }
 };
 
-// The nearest crossing of the lattice, halves away from zero.
-glm::ivec2 nearest_node(chase::Vec2 p);
-inline chase::Vec2 node_pos(glm::ivec2 n) { return chase::Vec2(40.0f * n.x, 40.0f * n.y); }
+// The streamed, generated city behind the same questions.
+class StreamedCity : public ChaseCity {
+public:
+    City city;
+    void set_night(bool night) override { city.night = night; }
+    void setup(int32_t seed) override { city.setup(seed); }
+    int update_stream(chase::Vec2 focus, int budget) override { return city.update_stream(glm::dvec2(focus), budget); }
+    void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
+    bool water_at(chase::Vec2 p) const override { return city.water_at(glm::dvec2(p)); }
+    void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
+    void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const override;
+    LaneHit random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
+                              chase::Vec2 ahead = {0, 0}) const override;
+    void set_aniso(chase::Vec2 a) override { city.aniso = glm::dvec2(a); }
+    void set_shadows(bool on) override { city.set_shadows(on); }
+    int loaded_chunks() const override { return static_cast<int>(city.chunks.size()); }
+};
 
 class GridCity : public ChaseCity {
 public:

@@ -31,7 +31,7 @@ std::string pick_str(const char* const* list, int n, double u) {
 }
 }  // namespace
 
-World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : std::make_unique<GridCity>()) {
+World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : std::make_unique<StreamedCity>()) {
     // Default profile answers: a standalone world (tests, the tool) drives the first car by day.
     profile.player_car = [](int) { return PlayerCarSetup{}; };
     profile.match_car = [](const std::string&) { return PlayerCarSetup{}; };
@@ -109,6 +109,7 @@ void World::reset(int car_index) {
     city_->set_night(night);
     // 4. City theme.
     theme = match_cfg.active ? match_cfg.city : profile.city();
+    Blocks::apply_theme(theme);
     // 5. Lighting.
     _apply_lighting();
     // 6. City seed: the second draw.
@@ -272,6 +273,14 @@ void World::tick(double dt_in) {
     _traffic_spawning(dt_in);
     _cleanup();
     _heli_update(dt_in);
+    // Per-vehicle effects: wrecks age only inside the effects window.
+    {
+        const float half = portrait ? 60.0f : 45.0f;
+        for (auto& c : cars)
+            if (!c->alive && !c->sinking && std::abs(c->pos.x - cam_focus.x) <= half &&
+                std::abs(c->pos.y - cam_focus.y) <= half)
+                c->wreck_t += dt;
+    }
     // 12. Poses.
     T("visuals");
     for (auto& c : cars) c->sync_visual(dt);
@@ -658,7 +667,7 @@ Cop* World::_spawn_cop() {
     const int hint = chase::spawn_hint(glm::length(tv), model == "police_van", [this] { return rng.randf(); });
     const Vec2 ahead = hint == 0 ? Vec2(0, 0) : tv * static_cast<float>(hint);
     const float dmin = portrait ? 52.0f : 44.0f, dmax = portrait ? 72.0f : 60.0f;
-    const LanePoint lp = city_->random_lane_point(target, dmin, dmax, rng, ahead);
+    const LaneHit lp = city_->random_lane_point(target, dmin, dmax, rng, ahead);
     if (!lp.found) return nullptr;
     if (!_free_spot(lp.pos, 4.0f)) return nullptr;
     if (portrait && on_screen(lp.pos, 60)) return nullptr;
@@ -669,7 +678,7 @@ Cop* World::_spawn_cop() {
 }
 
 Traffic* World::_spawn_traffic(Vec2 centre, float dmin, float dmax, bool hidden) {
-    const LanePoint lp = city_->random_lane_point(centre, dmin, dmax, rng);
+    const LaneHit lp = city_->random_lane_point(centre, dmin, dmax, rng);
     if (!lp.found) return nullptr;
     if (!_free_spot(lp.pos, 6.0f)) return nullptr;
     if (hidden && on_screen(lp.pos, 60)) return nullptr;
@@ -707,13 +716,14 @@ int World::_spawn_parked(Vec2 centre, bool all_now) {
     int made = 0;
     for (const ParkSpot& s : spots) {
         if (count >= 8) break;
+        const Vec2 sp(s.pos);
         const std::pair<int, int> key{static_cast<int>(std::lround(s.pos.x)), static_cast<int>(std::lround(s.pos.y))};
         if (_parked_keys.count(key)) continue;
         if (!all_now) {
-            if (portrait ? on_screen(s.pos, 60) : glm::length(s.pos - centre) < 30.0f) continue;
+            if (portrait ? on_screen(sp, 60) : glm::length(sp - centre) < 30.0f) continue;
         }
         const double u = rng.randf();
-        if (u < 0.35 || !_free_spot(s.pos, 2.5f)) {
+        if (u < 0.35 || !_free_spot(sp, 2.5f)) {
             _parked_keys.insert(key);
             continue;
         }
@@ -727,7 +737,7 @@ int World::_spawn_parked(Vec2 centre, bool all_now) {
         t->world = this;
         t->setup(model, hex(paint), CarStats{});
         t->role = Role::PARKED;
-        t->place(s.pos, s.rot);
+        t->place(sp, static_cast<float>(s.ang));
         cars.push_back(std::move(t));
         ++count;
         ++made;

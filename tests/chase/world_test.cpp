@@ -134,7 +134,7 @@ TEST(World, EndOnceAndReviveClearsNearbyPolice) {
 }
 
 TEST(World, PinnedByPoliceIsBusted) {
-    World w;
+    World w(std::make_unique<GridCity>());
     std::string reason;
     w.on_game_over.push_back([&](const std::string& r) { reason = r; });
     w.reset(0);
@@ -155,7 +155,7 @@ TEST(World, PinnedByPoliceIsBusted) {
 }
 
 TEST(World, NearMissPaysAndCancelsOnTouch) {
-    World w;
+    World w(std::make_unique<GridCity>());
     w.reset(0);
     w.start_chase();
     Car* p = w.player;
