@@ -5,6 +5,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "data/cat.h"
+#include "data/fa.h"
+
 namespace zb {
 
 MatchConfig World::match_cfg;
@@ -12,31 +15,43 @@ MatchConfig World::match_cfg;
 namespace {
 using chase::Rect;
 
-// Catalogue tables the world draws traffic from.
-const char* const TRAFFIC_MODELS[] = {"pride", "paykan", "p405", "samand", "taxi", "pride",
-                                      "bus",   "vanet",  "khavar", "minibus", "van", "peugeot206"};
-const char* const TRAFFIC_COLORS[] = {"#e8e8e8", "#2b2f36", "#b9c0c8", "#c0392b", "#2f7fd0",
-                                      "#3a9a4a", "#efe0b4", "#7a5230", "#f1c40f", "#8e44ad"};
+// A vehicle model's driving numbers: its own row where it has one, else the first catalogue row of
+// that model, else the first row.
+CarStats stats_for(const std::string& model) {
+    if (model == "taxi_green") {
+        CarStats s;
+        s.name = "تاکسی سبز";
+        s.speed = 15.5, s.accel = 11.0, s.turn = 2.6, s.grip = 5.5, s.hp = 100, s.mass = 1.0;
+        return s;
+    }
+    for (const CarDef& d : Cat::CARS)
+        if (d.model == model) return CarStats::of(d);
+    return CarStats::of(Cat::CARS[0]);
+}
 
-const char* const PICKUP_NONE = "";
 
 float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
 Vec2 screen_right() { return {0.70710678f, -0.70710678f}; }
 Vec2 screen_up() { return {-0.70710678f, -0.70710678f}; }
 
-std::string pick_str(const char* const* list, int n, double u) {
-    int i = std::clamp(static_cast<int>(u * n), 0, n - 1);
-    return list[i];
+template <size_t N>
+std::string pick_str(const std::array<std::string_view, N>& list, double u) {
+    const int n = static_cast<int>(N);
+    const int i = std::clamp(static_cast<int>(u * n), 0, n - 1);
+    return std::string(list[static_cast<size_t>(i)]);
 }
 }  // namespace
 
 World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : std::make_unique<StreamedCity>()) {
     // Default profile answers: a standalone world (tests, the tool) drives the first car by day.
-    profile.player_car = [](int) { return PlayerCarSetup{}; };
-    profile.match_car = [](const std::string&) { return PlayerCarSetup{}; };
+    profile.player_car = [](int i) { return PlayerCarSetup::from_row(Cat::car(i)); };
+    profile.match_car = [](const std::string& id) {
+        const int i = Cat::car_index(id);
+        return PlayerCarSetup::from_row(Cat::car(i < 0 ? 0 : i));
+    };
     profile.city = [] { return std::string("tehran"); };
-    profile.city_name = [](const std::string&) { return std::string("تهران"); };
+    profile.city_name = [](const std::string& id) { return std::string(Cat::city(id).name); };
     profile.delivery_goal = [] { return 0; };
     profile.barricade_goal = [] { return 0; };
     profile.shadows = [] { return true; };
@@ -380,7 +395,7 @@ void World::_award_near(Car* c) {
     _add_cash(a.cash);
     score += a.score;
     if (float_text && player) {
-        const std::string t = combo < 2 ? "لایی!" : "لایی ×" + std::to_string(combo);
+        const std::string t = combo < 2 ? "لایی!" : "لایی ×" + Fa::num(combo);
         float_text(t, player->pos, "#7df9ff");
     }
     _sound("near", a.pitch);
@@ -571,12 +586,12 @@ void World::_on_wrecked(Car* c) {
     if (c->role == Role::COP) {
         _sound("boom", 1.2f, -4.0f);
         if (chasing && !game_ended) {
-            const int bounty = chase::cop_bounty(c->model);
+            const int bounty = Cat::cop_bounty(c->model);
             ++cops_down;
             heat += chase::HEAT_COP_DOWN;
             score += 40;
             _add_cash(bounty);
-            if (float_text) float_text("پلیس ناکار شد! +" + std::to_string(bounty), c->pos, "#ffcf1f");
+            if (float_text) float_text("پلیس ناکار شد! +" + Fa::num(bounty), c->pos, "#ffcf1f");
         }
     }
 }
@@ -615,7 +630,7 @@ void World::_sink(Car* c) {
         heat += chase::HEAT_COP_DOWN;
         score += 40;
         _add_cash(25);
-        if (float_text) float_text("پلیس رفت تو آب! +25", c->pos, "#9fd8ff");
+        if (float_text) float_text("پلیس رفت تو آب! +" + Fa::num(25), c->pos, "#9fd8ff");
     }
 }
 
@@ -684,9 +699,9 @@ Traffic* World::_spawn_traffic(Vec2 centre, float dmin, float dmax, bool hidden)
     if (hidden && on_screen(lp.pos, 60)) return nullptr;
     Rng& g = Rng::global();
     const double um = g.randf();
-    const std::string model = pick_str(TRAFFIC_MODELS, static_cast<int>(std::size(TRAFFIC_MODELS)), um);
+    const std::string model = pick_str(Cat::TRAFFIC_MODELS, um);
     const double uc = g.randf();
-    std::string paint = pick_str(TRAFFIC_COLORS, static_cast<int>(std::size(TRAFFIC_COLORS)), uc);
+    std::string paint = pick_str(Cat::TRAFFIC_COLORS, uc);
     std::string own;
     if (chase::traffic_paint_override(model, [&g] { return g.randf(); }, &own)) paint = own;
     Vec2 pos = lp.pos;
@@ -698,7 +713,8 @@ Traffic* World::_spawn_traffic(Vec2 centre, float dmin, float dmax, bool hidden)
     }
     auto t = std::make_unique<Traffic>();
     t->world = this;
-    CarStats st;  // the model's own numbers come from the vehicle catalogue
+    CarStats st = stats_for(model);
+    st.name = std::string(Cat::traffic_name(model));
     t->setup(model, hex(paint), st);
     t->cruise = static_cast<float>(chase::traffic_cruise(model, [this] { return rng.randf(); }));
     t->start_lane(pos, lp.dir, lane);
@@ -732,10 +748,12 @@ int World::_spawn_parked(Vec2 centre, bool all_now) {
         const double um = g.randf();
         const std::string model = chase::PARKED_MODELS[std::clamp(static_cast<int>(um * 8), 0, 7)];
         const double uc = g.randf();
-        const std::string paint = pick_str(TRAFFIC_COLORS, static_cast<int>(std::size(TRAFFIC_COLORS)), uc);
+        const std::string paint = pick_str(Cat::TRAFFIC_COLORS, uc);
         auto t = std::make_unique<Traffic>();
         t->world = this;
-        t->setup(model, hex(paint), CarStats{});
+        CarStats st = stats_for(model);
+        st.name = std::string(Cat::traffic_name(model));
+        t->setup(model, hex(paint), st);
         t->role = Role::PARKED;
         t->place(sp, static_cast<float>(s.ang));
         cars.push_back(std::move(t));

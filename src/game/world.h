@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/cat.h"
 #include "game/car.h"
 #include "game/car_world.h"
 #include "game/cast/cop.h"
@@ -40,6 +41,14 @@ struct PlayerCarSetup {
     Color color{0.9f, 0.2f, 0.2f, 1};
     CarStats stats;
     int upgrade_levels = 0;
+    // The catalogue row as it stands: model, factory colour and stats.
+    static PlayerCarSetup from_row(const CarDef& d) {
+        PlayerCarSetup s;
+        s.model = std::string(d.model);
+        s.color = hex(d.color);
+        s.stats = CarStats::of(d);
+        return s;
+    }
 };
 struct WorldProfile {
     std::function<PlayerCarSetup(int car_index)> player_car;
