@@ -32,8 +32,6 @@ CarStats stats_for(const std::string& model) {
 
 float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
-Vec2 screen_right() { return {0.70710678f, -0.70710678f}; }
-Vec2 screen_up() { return {-0.70710678f, -0.70710678f}; }
 
 template <size_t N>
 std::string pick_str(const std::array<std::string_view, N>& list, double u) {
@@ -173,8 +171,10 @@ void World::reset(int car_index) {
     // 12. Parked cars, all at once.
     _spawn_parked(START, true);
     // 13. Camera and running.
-    cam_target = cam_focus = START;
-    cam_extra = 0;
+    cam.extra_size = 0;
+    cam.target = glm::dvec2(START);
+    cam.look_vel = glm::dvec2(0.0);
+    cam.snap(glm::dvec2(START));
     running = true;
     _sync_target();
     _flush_removed();
@@ -199,6 +199,7 @@ void World::start_chase() {
 void World::set_portrait(bool on) {
     portrait = on;
     marker_enabled = on;
+    cam.set_portrait(on);
     city_->set_aniso(on ? Vec2(0.75f, 1.35f) : Vec2(1, 1));
 }
 
@@ -209,17 +210,9 @@ void World::set_shadows(bool on) {
 }
 
 bool World::on_screen(Vec2 p, float margin) const {
-    // The fixed camera keeps about 27 units of height in view (landscape, 16:9) or 18 of width
-    // (portrait, 9:16), growing with the extra view size.
-    const double view_h = portrait ? (18.0 + cam_extra) * 16.0 / 9.0 : 27.0 + cam_extra;
-    const double view_w = portrait ? 18.0 + cam_extra : (27.0 + cam_extra) * 16.0 / 9.0;
-    const double px_to_u = view_h / (portrait ? 1280.0 : 1080.0);
-    const Vec2 rel = p - cam_focus;
-    // Lifted to 0.5: the projection moves a raised point up the screen.
-    const double sx = glm::dot(rel, screen_right());
-    const double sy = glm::dot(rel, screen_up()) * 0.5 + 0.5 * 0.8;
-    const double m = margin * px_to_u;
-    return std::abs(sx) <= view_w / 2 + m && std::abs(sy) <= view_h / 2 + m;
+    const glm::vec2 v = cam.project(glm::vec3(p.x, 0.5f, p.y));
+    const glm::vec2 vp(cam.viewport);
+    return v.x >= -margin && v.y >= -margin && v.x <= vp.x + margin && v.y <= vp.y + margin;
 }
 
 // ---------------------------------------------------------------- tick
@@ -292,8 +285,8 @@ void World::tick(double dt_in) {
     {
         const float half = portrait ? 60.0f : 45.0f;
         for (auto& c : cars)
-            if (!c->alive && !c->sinking && std::abs(c->pos.x - cam_focus.x) <= half &&
-                std::abs(c->pos.y - cam_focus.y) <= half)
+            if (!c->alive && !c->sinking && std::abs(c->pos.x - cam_focus().x) <= half &&
+                std::abs(c->pos.y - cam_focus().y) <= half)
                 c->wreck_t += dt;
     }
     // 12. Poses.
@@ -302,18 +295,14 @@ void World::tick(double dt_in) {
     // 13. Camera.
     T("camera");
     _sync_target();
-    cam_target = chase_pos;
-    {
-        const double s = glm::length(chase_vel);
-        cam_extra = chase::extra_view_size(portrait, s, stars);
-        const float k = std::min(1.0f, 4.0f * dt);
-        cam_focus += (cam_target + chase_vel * 0.35f - cam_focus) * k;
-    }
+    cam.target = glm::dvec2(chase_pos);
+    cam.look_vel = glm::dvec2(chase_vel);
+    cam.extra_size = chase::extra_view_size(portrait, glm::length(chase_vel), stars);
     // 14. Marker, hint, intro.
     T("marker");
     // 15. Streaming.
     T("stream");
-    city_->update_stream(cam_focus, 1);
+    city_->update_stream(cam_focus(), 1);
     // 16. Engine and sirens.
     T("audio");
     _flush_removed();
@@ -813,16 +802,16 @@ void World::_traffic_spawning(double dt) {
     for (const auto& c : cars)
         if (c->role == Role::TRAFFIC) ++traffic;
     if (traffic < TRAFFIC_TARGET) {
-        if (portrait) _spawn_traffic(cam_focus, 34.0f, 80.0f, true);
-        else _spawn_traffic(cam_focus, 40.0f, 62.0f);
+        if (portrait) _spawn_traffic(cam_focus(), 34.0f, 80.0f, true);
+        else _spawn_traffic(cam_focus(), 40.0f, 62.0f);
     }
     _parked_t -= 0.3;
     if (_parked_t <= 0) {
         _parked_t = 1.0;
-        _spawn_parked(cam_focus);
+        _spawn_parked(cam_focus());
         for (auto it = _parked_keys.begin(); it != _parked_keys.end();) {
             const Vec2 p(static_cast<float>(it->first), static_cast<float>(it->second));
-            if (glm::length(p - cam_focus) > 110.0f) it = _parked_keys.erase(it);
+            if (glm::length(p - cam_focus()) > 110.0f) it = _parked_keys.erase(it);
             else ++it;
         }
     }
@@ -830,7 +819,7 @@ void World::_traffic_spawning(double dt) {
 
 void World::_cleanup() {
     const float k = portrait ? 1.25f : 1.0f;
-    const Vec2 f = cam_focus;
+    const Vec2 f = cam_focus();
     std::vector<Car*> gone;
     for (const auto& cp : cars) {
         Car* c = cp.get();

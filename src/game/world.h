@@ -18,6 +18,7 @@
 #include "game/cast/traffic.h"
 #include "game/chase_city.h"
 #include "game/chase_rules.h"
+#include "game/iso_cam.h"
 #include "platform/core/rng.h"
 
 namespace zb {
@@ -164,9 +165,11 @@ public:
     bool heli = false, heli_leaving = false;
     Vec2 heli_pos{0, 0};
 
-    // Camera: eased focus and extra view size.
-    Vec2 cam_target{0, 0}, cam_focus{0, 0};
-    double cam_extra = 0;
+    // The chase camera: the tick writes its target, look velocity and extra size; `frame` eases it.
+    IsoCam cam;
+    Vec2 cam_focus() const { return Vec2(cam.focus()); }
+    // Once per displayed frame (the tool and tests call it after each tick).
+    void frame(double real_dt) { cam.update(real_dt); }
 
     // Timers.
     double _clock = 0;

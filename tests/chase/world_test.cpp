@@ -198,6 +198,7 @@ TEST(World, PoliceSpawnToTheStarTarget) {
     for (int i = 0; i < 60 * 30; ++i) {
         w.input_steer = (i / 120) % 3 - 1;
         w.tick(DT);
+        w.frame(DT);
         int alive = 0;
         for (const auto& c : w.cars)
             if (c->role == Role::COP && c->alive && !static_cast<Cop*>(c.get())->roadblock) ++alive;
@@ -240,6 +241,7 @@ TEST(World, LongRunEndsCleanly) {
     for (int i = 0; i < 60 * 120; ++i) {
         w.input_steer = ((i / 90) % 4 == 0) ? 1 : 0;
         w.tick(DT);
+        w.frame(DT);
         max_cops = std::max(max_cops, w._cop_count("police") + w._cop_count("police_bike"));
     }
     EXPECT_GT(w.time, 5);

@@ -33,6 +33,7 @@ static Command chase_cmd(
             const int per = static_cast<int>(period * 60);
             w.input_steer = (per > 0 && i % per < per / 4) ? 1 : 0;
             w.tick(1.0 / 60.0);
+            w.frame(1.0 / 60.0);
             if (i % 600 == 599 || i == ticks - 1 || (!reason.empty() && w.game_ended)) {
                 int cops = 0, traffic = 0, parked = 0;
                 for (const auto& c : w.cars) {
