@@ -41,6 +41,8 @@ public:
     virtual void set_aniso(chase::Vec2 a) { (void)a; }
     virtual void set_shadows(bool on) { (void)on; }
     virtual int loaded_chunks() const { return 0; }
+    // The generated city with its chunk scene data, when this is one.
+    virtual const City* streamed() const { return nullptr; }
 };
 
 // The streamed, generated city behind the same questions.
@@ -59,6 +61,7 @@ public:
     void set_aniso(chase::Vec2 a) override { city.aniso = glm::dvec2(a); }
     void set_shadows(bool on) override { city.set_shadows(on); }
     int loaded_chunks() const override { return static_cast<int>(city.chunks.size()); }
+    const City* streamed() const override { return &city; }
 };
 
 class GridCity : public ChaseCity {

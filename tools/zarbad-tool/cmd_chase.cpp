@@ -51,3 +51,45 @@ static Command chase_cmd(
         }
         return 0;
     });
+
+#include "game/world_scene.h"
+#include "platform/render/png.h"
+#include "platform/render/renderer.h"
+
+static Command chaseshot_cmd(
+    "chaseshot", "chaseshot FILE.png [--seconds S] [--seed N] [--portrait]   picture of a headless chase",
+    [](const Args& a) {
+        if (a.empty()) {
+            std::fprintf(stderr, "usage: zarbad-tool chaseshot FILE.png [--seconds S] [--seed N] [--portrait]\n");
+            return 2;
+        }
+        double seconds = 10;
+        long long seed = 3;
+        if (!to_double(flag_value(a, "--seconds", "10"), &seconds) || !to_int(flag_value(a, "--seed", "3"), &seed)) return 2;
+        const bool portrait = has_flag(a, "--portrait");
+        const int W = portrait ? 720 : 1280, H = portrait ? 1280 : 720;
+        zb::World::match_cfg.active = true;
+        zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
+        zb::World::match_cfg.city = "tehran";
+        zb::World w;
+        w.cam.set_view_size(W, H);
+        w.set_portrait(portrait);
+        w.reset(0);
+        w.start_chase();
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            w.input_steer = (i % 200 < 30) ? 1 : 0;
+            w.tick(1.0 / 60.0);
+            w.frame(1.0 / 60.0);
+        }
+        zb::WorldScene ws(w);
+        ws.sync();
+        std::string err;
+        zb::Image img = zb::render_image(ws.scene, w.cam, W, H, 4, &err);
+        if (img.width == 0) {
+            std::fprintf(stderr, "zarbad-tool: %s\n", err.c_str());
+            return 1;
+        }
+        zb::write_png(a[0], img);
+        std::printf("%s: chunks=%d cars=%zu stars=%d\n", a[0].c_str(), w.city().loaded_chunks(), w.cars.size(), w.stars);
+        return 0;
+    });
