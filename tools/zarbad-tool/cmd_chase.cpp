@@ -1,5 +1,8 @@
 // A headless chase: the world stepped at 60 ticks a second with full throttle and a scripted steer.
+#include <algorithm>
 #include <cstdio>
+
+#include <glm/geometric.hpp>
 
 #include "game/world.h"
 #include "tool.h"
@@ -34,18 +37,20 @@ static Command chase_cmd(
             w.input_steer = (per > 0 && i % per < per / 4) ? 1 : 0;
             w.tick(1.0 / 60.0);
             w.frame(1.0 / 60.0);
-            if (i % 600 == 599 || i == ticks - 1 || (!reason.empty() && w.game_ended)) {
+            if (i % 120 == 119 || i == ticks - 1 || (!reason.empty() && w.game_ended)) {
                 int cops = 0, traffic = 0, parked = 0;
+                float nearest = 1e9f;
                 for (const auto& c : w.cars) {
+                    if (c->role == zb::Role::COP && c->alive) nearest = std::min(nearest, glm::length(c->pos - w.chase_pos));
                     cops += c->role == zb::Role::COP;
                     traffic += c->role == zb::Role::TRAFFIC;
                     parked += c->role == zb::Role::PARKED;
                 }
                 const zb::Vec2 p = w.chase_pos;
                 std::printf("t=%6.1f chase=%6.1f stars=%d heat=%6.1f score=%6d cash=%4d near=%d cops=%d traffic=%d "
-                            "parked=%d bust=%.2f pos=(%.0f,%.0f) %s\n",
+                            "parked=%d bust=%.2f pos=(%.0f,%.0f) cop_d=%.0f %s\n",
                             (i + 1) / 60.0, w.time, w.stars, w.heat, w.total_score(), w.run_cash, w.near_count, cops,
-                            traffic, parked, w.bust, p.x, p.y, w.game_ended ? reason.c_str() : "");
+                            traffic, parked, w.bust, p.x, p.y, nearest, w.game_ended ? reason.c_str() : "");
             }
             if (w.game_ended && !reason.empty()) break;
         }
