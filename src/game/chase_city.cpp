@@ -129,6 +129,24 @@ void GridCity::waters_near(Vec2 p, float r, std::vector<chase::Rect>& out) const
     }
 }
 
+void GridCity::props_near(Vec2 p, float r, std::vector<PropInst>& out) const {
+    for (const PropInst& k : props_) {
+        const double reach = r + k.r;
+        if (k.alive && std::abs(k.pos.x - p.x) < reach && std::abs(k.pos.y - p.y) < reach) out.push_back(k);
+    }
+}
+
+bool GridCity::break_prop(const PropInst& prop, Vec2 vel) {
+    for (PropInst& k : props_) {
+        if (k.pos != prop.pos || k.type != prop.type || !k.alive) continue;
+        k.alive = false;
+        const PropInst copy = k;
+        if (prop_broken) prop_broken(copy, vel);
+        return true;
+    }
+    return false;
+}
+
 void GridCity::setup(int32_t seed) {
     seed_ = seed;
     loaded_ = 0;

@@ -54,6 +54,7 @@ World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : s
     profile.barricade_goal = [] { return 0; };
     profile.shadows = [] { return true; };
     lighting = chase::lighting_for(chase::TimeOfDay::DAY, false, profile.shadows());
+    city_->prop_broken = [this](const PropInst& p, Vec2 v) { _on_prop_broken(p, v); };
 }
 
 World::~World() = default;
@@ -265,6 +266,7 @@ void World::tick(double dt_in) {
     T("collisions");
     for (size_t i = 0; i < cars.size(); ++i) _collide_static(cars[i].get());
     _collide_cars();
+    _collide_props();
     _water_check(dt_in);
     _update_unstick(dt_in);
     _sync_target();
@@ -512,6 +514,63 @@ void World::_collide_cars() {
     }
 }
 
+void World::_collide_props() {
+    for (size_t i = 0; i < cars.size(); ++i) {
+        Car* c = cars[i].get();
+        const float sp = c->speed();
+        if (sp < 0.5f || c->air || c->sinking) continue;
+        _props_scratch.clear();
+        city_->props_near(c->pos, c->half_len + 1.0f, _props_scratch);
+        for (const PropInst& pr : _props_scratch) {
+            const CarCircles circ = c->circles();
+            for (const Vec2& cc : circ) {
+                const Vec2 pp(pr.pos);
+                const float d = glm::length(cc - pp);
+                if (d >= circ.r + static_cast<float>(pr.r)) continue;
+                if (sp > 2.5f) {
+                    _breaker = c;
+                    city_->break_prop(pr, c->vel);
+                    _breaker = nullptr;
+                    c->vel *= 0.86f;
+                    if (c == player && chasing && !game_ended) {
+                        score += 1;
+                        cam.shake(0.25);
+                    }
+                } else {
+                    const Vec2 away = cc - pp;
+                    const float len = std::max(glm::length(away), 0.001f);
+                    c->pos += away / len * (circ.r + static_cast<float>(pr.r) - d);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void World::_on_prop_broken(const PropInst& prop, Vec2 vel) {
+    (void)vel;
+    if (prop.type == "stall") {
+        _melon_splash(Vec2(prop.pos), 4);
+        const double pitch = Rng::global().range(0.9, 1.1);
+        _sound("melon", static_cast<float>(pitch));
+    } else {
+        const double pitch = Rng::global().range(1.2, 1.5);
+        _sound("hit", static_cast<float>(pitch), -6.0f);
+    }
+    if (!chasing) return;
+    heat += chase::HEAT_HIT_PROP;
+    // Counts only for the player's own car, and only while the run is on.
+    if (_breaker && _breaker == player && !game_ended) {
+        ++smashed;
+        if (prop.type == "lamp") ++lamps_smashed;
+    }
+}
+
+void World::_melon_splash(Vec2 p, int n) {
+    melons += n;
+    if (chasing && float_text) float_text("هندوانه! +" + Fa::num(n), p, "#ff5a6a");
+}
+
 chase::HitSide World::_side(const Car* c) const {
     return {static_cast<chase::Role>(c->role), c->model, c->mass, c->alive, c->hit_cool};
 }
@@ -542,7 +601,7 @@ void World::_damage_from_hit(Car* c, Car* other, float s) {
     if (!c->alive || c->hit_cool > 0 || (c->role == Role::PARKED && c != player)) {
         if (c->role == Role::PARKED && c->model == "vanet" && s > 6.0f && !c->melons_spilled) {
             c->melons_spilled = true;
-            melons += 6;
+            _melon_splash(c->pos, 6);
         }
         return;
     }
@@ -560,7 +619,7 @@ void World::_damage_from_hit(Car* c, Car* other, float s) {
     if (h.daze && c->role == Role::TRAFFIC) static_cast<Traffic*>(c)->daze(1.4f);
     if (c->model == "vanet" && s > 6.0f && !c->melons_spilled) {
         c->melons_spilled = true;
-        melons += 6;
+        _melon_splash(c->pos, 6);
         _sound("melon");
     }
     if (h.damage > 0 && c->damage(h.damage)) _on_wrecked(c);

@@ -204,6 +204,9 @@ private:
     void _heli_update(double dt);
     void _collide_static(Car* c);
     void _collide_cars();
+    void _collide_props();
+    void _on_prop_broken(const PropInst& prop, Vec2 vel);
+    void _melon_splash(Vec2 p, int n);
     void _water_check(double dt);
     void _update_unstick(double dt);
     void _flush_removed();
@@ -216,6 +219,8 @@ private:
     std::unique_ptr<ChaseCity> city_;
     std::vector<std::unique_ptr<Car>> _dead;  // freed at the end of the tick
     std::vector<chase::Rect> _rects_scratch;
+    std::vector<PropInst> _props_scratch;
+    const Car* _breaker = nullptr;  // set only while a prop break runs
     bool _star_up_sound = true;
 };
 

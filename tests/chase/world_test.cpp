@@ -251,3 +251,50 @@ TEST(World, LongRunEndsCleanly) {
     EXPECT_EQ(w.cars.front().get(), w.player);
     EXPECT_TRUE(w._near_pending.empty());
 }
+
+TEST(World, StreetPropsBreakPushOrStand) {
+    struct Case {
+        float speed;
+        bool player;
+        bool broken;
+        bool pushed;
+        int smashed;
+        double heat;
+    };
+    const Case cases[] = {
+        {0.4f, true, false, false, 0, 0.0},   // too slow: neither
+        {2.0f, true, false, true, 0, 0.0},    // pushed out
+        {3.0f, true, true, false, 1, 0.05},   // breaks, keeps 0.86
+        {3.0f, false, true, false, 0, 0.05},  // a police car: heat, no count
+    };
+    for (const Case& k : cases) {
+        auto city = std::make_unique<GridCity>();
+        GridCity* g = city.get();
+        World w(std::move(city));
+        w.reset(0);
+        w.start_chase();
+        while (w.cars.size() > 1) w._remove_car(w.cars.back().get());
+        PropInst lamp;
+        lamp.type = "lamp";
+        lamp.pos = {40.0, 20.0};
+        lamp.r = 0.3;
+        g->add_prop(lamp);
+        Car* c = k.player ? w.player : w._add_cop({0, 0}, 0, "police");
+        if (!k.player) w.player->place({10, 30}, 0);
+        c->place({40.0f - c->half_len - 0.1f, 20.0f}, 0);
+        c->vel = {k.speed, 0};
+        const Vec2 before = c->pos + c->vel * 0.0f;
+        w.heat = 0;
+        std::vector<PropInst> near;
+        // One collision pass without driving: the props step of the tick.
+        w.tick(0);
+        g->props_near({40, 20}, 1, near);
+        EXPECT_EQ(near.empty(), k.broken) << k.speed;
+        if (k.broken) {
+            EXPECT_NEAR(c->speed(), k.speed * 0.86f, 1e-4) << k.speed;
+        }
+        EXPECT_EQ(c->pos.x < before.x - 1e-4f, k.pushed) << k.speed;
+        EXPECT_EQ(w.smashed, k.smashed) << k.speed;
+        EXPECT_NEAR(w.heat, k.heat, 1e-9) << k.speed;
+    }
+}
