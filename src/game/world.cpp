@@ -102,7 +102,7 @@ void World::_free_run() {
 
 void World::_apply_lighting() {
     const chase::TimeOfDay tod = night ? chase::TimeOfDay::NIGHT : sunset ? chase::TimeOfDay::SUNSET : chase::TimeOfDay::DAY;
-    lighting = chase::lighting_for(tod, theme == "tabriz", profile.shadows());
+    lighting = chase::lighting_for(tod, theme == "tabriz", shadows_);
 }
 
 void World::reset(int car_index) {
@@ -124,7 +124,8 @@ void World::reset(int car_index) {
     // 4. City theme.
     theme = match_cfg.active ? match_cfg.city : profile.city();
     Blocks::apply_theme(theme);
-    // 5. Lighting.
+    // 5. Lighting for the profile's shadow setting.
+    shadows_ = profile.shadows();
     _apply_lighting();
     // 6. City seed: the second draw.
     city_seed = static_cast<int32_t>(rng.next_u32());
@@ -205,9 +206,9 @@ void World::set_portrait(bool on) {
 }
 
 void World::set_shadows(bool on) {
-    (void)on;
+    shadows_ = on;
     _apply_lighting();
-    city_->set_shadows(profile.shadows());
+    city_->set_shadows(on);
 }
 
 bool World::on_screen(Vec2 p, float margin) const {

@@ -221,7 +221,7 @@ private:
     std::vector<chase::Rect> _rects_scratch;
     std::vector<PropInst> _props_scratch;
     const Car* _breaker = nullptr;  // set only while a prop break runs
-    bool _star_up_sound = true;
+    bool shadows_ = true;
 };
 
 }  // namespace zb

@@ -298,3 +298,64 @@ TEST(World, StreetPropsBreakPushOrStand) {
         EXPECT_NEAR(w.heat, k.heat, 1e-9) << k.speed;
     }
 }
+
+TEST(World, SpawnRulesAndParkingMemory) {
+    World w(std::make_unique<GridCity>());
+    w.reset(0);
+    w.start_chase();
+    // A spawned police car starts at 70 % of its top speed, made with the stars of the moment.
+    Cop* c = nullptr;
+    for (int k = 0; k < 20 && !c; ++k) c = w._spawn_cop();
+    ASSERT_TRUE(c);
+    EXPECT_NEAR(c->speed(), 0.7f * c->top_speed(), 1e-4);
+    EXPECT_FLOAT_EQ(c->max_speed, 14.0f);
+    EXPECT_TRUE(c->car_name.empty());
+    w.heat = 70;
+    w.tick(DT);
+    EXPECT_FLOAT_EQ(c->max_speed, 14.0f);  // keeps the speed it was made with
+    // Facing the target: it drives toward the player.
+    const Vec2 to = w.chase_pos - c->pos;
+    EXPECT_GE(glm::dot(c->fwd(), to), 0.0f);
+
+    // Parking places once considered stay as they were; never more than eight parked cars.
+    int parked = 0;
+    for (const auto& k : w.cars) parked += k->role == Role::PARKED;
+    const size_t keys = w._parked_keys.size();
+    EXPECT_EQ(w._spawn_parked(World::START, true), 0) << "all places near the start were considered at reset";
+    EXPECT_EQ(w._parked_keys.size(), keys);
+    EXPECT_LE(parked, 8);
+    while (w.cars.size() > 1) w._remove_car(w.cars.back().get());
+    for (int k = 0; k < 8; ++k) {
+        auto t = std::make_unique<Traffic>();
+        t->role = Role::PARKED;
+        t->place({200.0f + 10 * k, 200.0f}, 0);
+        w.cars.push_back(std::move(t));
+    }
+    w._parked_keys.clear();
+    EXPECT_EQ(w._spawn_parked({100, 100}, true), 0);
+}
+
+TEST(World, PlayerPinnedAgainstAWallBacksAway) {
+    World w(std::make_unique<GridCity>());
+    w.reset(0);
+    w.start_chase();
+    while (w.cars.size() > 1) w._remove_car(w.cars.back().get());
+    // The first block along z = 60 that has a building.
+    float bx = -1;
+    for (int i = 1; i < 12 && bx < 0; ++i) {
+        std::vector<chase::Rect> rects;
+        w.city().solids_near({40.0f * i + 20, 60}, 1, rects);
+        if (!rects.empty()) bx = 40.0f * i + 7.6f;
+    }
+    ASSERT_GT(bx, 0);
+    w.player->place({bx - 3.0f, 60.0f}, 0);  // nose to the building's -x side
+    bool reversed = false;
+    for (int i = 0; i < 120 && !reversed; ++i) {
+        w.tick(DT);
+        reversed = w.unstick_time() > 0;
+    }
+    ASSERT_TRUE(reversed);
+    w.tick(DT);
+    EXPECT_EQ(w.player->throttle, -1.0f);
+    EXPECT_EQ(w.player->steer, -static_cast<float>(w.input_steer));
+}
