@@ -178,10 +178,12 @@ LoadResult Save::start(const std::vector<std::string>& args) {
     LoadResult r = load_data();
     if (!r.existed && r.source == LoadResult::Source::None) whats_new = Cat::WHATS_NEW;
     if (missions.empty()) _fill_missions();
-    if (!_name_ok(player_name)) {
-        player_name = default_driver_name();
-        save();
-    }
+    bool restored = r.source == LoadResult::Source::Backup;
+    if (!_name_ok(player_name)) player_name = default_driver_name();
+    else if (!restored) return r;
+    // A new name, or a profile taken from the backup: write the profile file now, so it is whole
+    // again before anything else happens.
+    save();
     return r;
 }
 

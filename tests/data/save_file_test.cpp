@@ -163,7 +163,9 @@ TEST_F(SaveTest, MissionListsBecomeThreeValidSlots) {
             EXPECT_GE(m.idx, 0);
             EXPECT_LT(m.idx, Cat::MISSION_COUNT);
             EXPECT_LE(m.progress, Cat::MISSIONS[size_t(m.idx)].goal);
-            if (i < c.kept.size() && c.kept[i] >= 0) EXPECT_EQ(m.idx, c.kept[i]);
+            if (i < c.kept.size() && c.kept[i] >= 0) {
+                EXPECT_EQ(m.idx, c.kept[i]);
+            }
         }
     }
     auto s = loaded("missions=[{\n\"idx\": 6,\n\"progress\": 99\n}]\n");
@@ -191,6 +193,7 @@ TEST_F(SaveTest, DamagedFileIsMovedAsideAndTheBackupTried) {
     EXPECT_EQ(t->player_name, name);
     ASSERT_FALSE(r.moved_to.empty());
     EXPECT_EQ(read(r.moved_to), damaged) << "the damaged file is kept as it was";
+    EXPECT_EQ(read(profile_path()), t->file_text()) << "the restored profile is written at once";
 
     // Neither file parses: defaults, and still nothing is written over.
     write(profile_path(), "[p\n");
