@@ -83,6 +83,14 @@ TEST(SfxSynth, SirensHoldWholeCyclesAndMeetThemselvesAtTheSeam) {
     EXPECT_EQ(c, 1568);
     Sfx::_siren_loop(1.2, [](double t) { return 850.0 + 800.0 * std::fmod(t, 0.3) / 0.3; }, {1.0}, 0.3, &c);
     EXPECT_EQ(c, 1500);
+    Sfx::_siren_loop(2.0, [](double t) {
+        auto smooth = [](double a, double b, double x) {
+            double s = std::clamp((x - a) / (b - a), 0.0, 1.0);
+            return 3 * s * s - 2 * s * s * s;
+        };
+        return 560.0 + 200.0 * (smooth(0.97, 1.03, t) - smooth(1.97, 2.0, t));
+    }, {1.0}, 0.3, &c);
+    EXPECT_EQ(c, 1317);
 
     const Row rows[] = {{"siren", 1969}, {"siren_tow", 1568}, {"siren_fast", 1500}, {"siren_van", 1317}};
     for (const auto& r : rows) {

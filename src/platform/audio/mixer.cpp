@@ -21,6 +21,7 @@ Mixer::Mixer(int players, int out_rate, int max_block)
       scratch_(size_t(std::max(16, max_block))) {
     for (auto& s : slots_) s.params.assign(mirror_.size(), Params{});
     for (auto& e : ended_gen_) e.store(0, std::memory_order_relaxed);
+    retired_.reserve(64);  // a play then allocates nothing while a few streams wait for release
     publish();
 }
 
