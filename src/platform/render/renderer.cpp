@@ -92,6 +92,7 @@ struct GpuInstances {
     std::vector<GLuint> vaos;  // one per surface of the mesh
     size_t capacity = 0;
     uint32_t version = ~0u;
+    glm::mat4 model{1.0f};  // the node transform the uploaded instances were placed under
     const GpuMesh* mesh = nullptr;
     uint32_t mesh_version = 0;
     const void* owner = nullptr;
@@ -321,7 +322,9 @@ struct Renderer::Impl {
         glVertexAttribPointer(A_UV, 2, GL_FLOAT, GL_FALSE, stride, (void*)(10 * sizeof(float)));
     }
 
-    GpuInstances* upload(Instances& in, GpuMesh* gm, const Mesh& mesh) {
+    // Instance transforms are relative to their node, like the node's own mesh: they are uploaded
+    // placed under the node's transform, and again when that transform changes.
+    GpuInstances* upload(Instances& in, GpuMesh* gm, const Mesh& mesh, const glm::mat4& model) {
         GpuInstances* g = in.gpu.get();
         if (!g || g->owner != owner || g->ctx.expired()) {
             in.gpu = std::make_shared<GpuInstances>();
@@ -331,10 +334,12 @@ struct Renderer::Impl {
             glGenBuffers(1, &g->buf);
         }
         const size_t n = in.shown();
-        if (g->version != in.version || n > g->capacity) {
+        if (g->version != in.version || n > g->capacity || g->model != model) {
             scratch.resize(std::max<size_t>(n, 1) * 20);
+            const bool placed = model != glm::mat4(1.0f);
             for (size_t i = 0; i < n; ++i) {
-                std::memcpy(&scratch[i * 20], glm::value_ptr(in.xf[i]), 16 * sizeof(float));
+                const glm::mat4 xf = placed ? model * in.xf[i] : in.xf[i];
+                std::memcpy(&scratch[i * 20], glm::value_ptr(xf), 16 * sizeof(float));
                 const glm::vec4 c = i < in.color.size() ? in.color[i] : glm::vec4(1);
                 std::memcpy(&scratch[i * 20 + 16], glm::value_ptr(c), 4 * sizeof(float));
             }
@@ -345,6 +350,7 @@ struct Renderer::Impl {
             }
             if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * 20 * sizeof(float)), scratch.data());
             g->version = in.version;
+            g->model = model;
         }
         if (g->mesh != gm || g->mesh_version != mesh.version || g->vaos.size() != gm->surfs.size()) {
             g->free_vaos();
@@ -449,7 +455,7 @@ struct Renderer::Impl {
             if (inst) {
                 count = GLsizei(inst->shown());
                 if (count <= 0) return;
-                gi = upload(*inst, gm, mesh);
+                gi = upload(*inst, gm, mesh, m);
             }
             for (size_t s = 0; s < mesh.surfaces.size(); ++s) {
                 Surface& surf = mesh.surfaces[s];
