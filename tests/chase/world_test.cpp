@@ -163,6 +163,9 @@ TEST(World, NearMissPaysAndCancelsOnTouch) {
     while (w.cars.size() > 1) w._remove_car(w.cars.back().get());
     Traffic* t = w._spawn_traffic(p->pos, 14, 55);
     if (!t) GTEST_SKIP() << "no lane point";
+    // A mid-size footprint whatever model was drawn: a bus 6 behind would still be alongside.
+    t->half_len = 1.28f;
+    t->half_w = 0.62f;
     t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(M_PI));
     p->vel = Vec2(12, 0);
     t->vel = Vec2(-8, 0);
