@@ -95,6 +95,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
         }
         if (up) {
             _banner(Fa::num(stars) + txt::STAR_UP, hex("#ffcf1f"));
+            _flash(Color(1, 0.2f, 0.2f, 0.25f));
             book.add_pending(profile_.mission_report("stars", stars, false));
         } else {
             _banner(txt::STAR_DOWN, hex("#7dffb0"));
@@ -175,6 +176,12 @@ void Main::_build_ui() {
         start->pressed.connect([this] { start_game(true); });
     }
 
+    // Full-screen flash, under the panels.
+    flash_ = root.make<ui::ColorRect>(Color(1, 1, 1, 0));
+    flash_->set_full_rect();
+    flash_->mouse_filter = ui::MouseFilter::Ignore;
+    flash_->visible = false;
+
     // Toast.
     toast_ = lab(&root, 60, UIK::WHITE, {0.5f, 0.5f}, {{-700, -300}, {1400, 120}}, ui::HAlign::Center);
     toast_->visible = false;
@@ -187,6 +194,14 @@ void Main::_banner(const std::string& text, const Color& c) {
     banner_->color = c;
     banner_->visible = true;
     banner_t_ = 2.6;
+}
+
+void Main::_flash(const Color& c) {
+    if (!flash_) return;
+    flash_->color = c;
+    flash_a_ = c.a;
+    flash_t_ = 0.5;
+    flash_->visible = true;
 }
 
 void Main::toast(const std::string& text, Color c) {
@@ -351,6 +366,7 @@ void Main::_on_game_over(const std::string& reason) {
     book.end_run(_tally(), reason, world.run_cash, profile_, reporter_);
     // End beat: 0.3 speed for 0.9 s of real time.
     app_.set_time_scale(0.3);
+    _flash(Color(0.1f, 0.2f, 1.0f, 0.3f));
     end_beat_t_ = 0.9;
 }
 
@@ -470,6 +486,11 @@ void Main::frame(double real_dt) {
     if (banner_t_ > 0) {
         banner_t_ -= real_dt;
         if (banner_t_ <= 0 && banner_) banner_->visible = false;
+    }
+    if (flash_t_ > 0 && flash_) {
+        flash_t_ -= real_dt;
+        flash_->color.a = flash_a_ * static_cast<float>(std::max(0.0, flash_t_ / 0.5));
+        if (flash_t_ <= 0) flash_->visible = false;
     }
     if (toast_t_ > 0) {
         toast_t_ -= real_dt;

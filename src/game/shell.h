@@ -29,6 +29,7 @@ class GlBackend;
 class Label;
 class Button;
 class Control;
+class ColorRect;
 class ProgressBar;
 }  // namespace ui
 
@@ -103,6 +104,7 @@ private:
     void _open_pause();
     void _close_screen();
     void _banner(const std::string& text, const Color& c);
+    void _flash(const Color& c);
     void _sound(const std::string& name, float pitch = 1, float db = 0);
 
     App& app_;
@@ -128,6 +130,9 @@ private:
     double banner_t_ = 0;
     ui::Control* menu_ = nullptr;
     ui::Label* menu_info_ = nullptr;
+    ui::ColorRect* flash_ = nullptr;
+    double flash_t_ = 0;
+    float flash_a_ = 0;
     ui::Control* panel_ = nullptr;
     ui::Label* toast_ = nullptr;
     double toast_t_ = 0;
