@@ -433,6 +433,34 @@ bool Main::revive(bool by_video) {
     return true;
 }
 
+void Main::revive_with_ad() {
+    if (!book.can_revive_now(state == St::OVER) || !watch_rewarded) return;
+    watch_rewarded([this, h = life_.handle()](bool rewarded) {
+        if (!h.alive() || !rewarded || state != St::OVER) return;
+        revive(true);
+    });
+}
+
+void Main::double_cash_with_ad() {
+    if (!book.can_double(state == St::OVER) || !watch_rewarded) return;
+    watch_rewarded([this, h = life_.handle()](bool rewarded) {
+        if (!h.alive() || !rewarded) return;
+        const int bonus = book.double_cash(state == St::OVER, profile_);
+        if (bonus <= 0) return;
+        _sound("reward");
+        toast("+" + Fa::num(bonus) + txt::DOLLAR, UIK::CASH);
+        _open_over();
+    });
+}
+
+void Main::apply_settings() {
+    if (sfx_) {
+        sfx_->update_music();
+        if (!save_.sound) sfx_->stop_loops();
+    }
+    world.set_shadows(save_.shadows);
+}
+
 bool Main::change_city(const std::string& id) {
     // Refused in a run, while a run waits for its commit, or while a travel is under way.
     if (!Cat::has_city_row(id) || !Cat::city(id).ready) return false;

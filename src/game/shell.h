@@ -5,6 +5,7 @@
 //
 // The in-run display, the menu and the result and pause panels here are plain ones built from
 // the interface kit; the screen host replaces them.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,6 +79,13 @@ public:
     void resume();
     void quit_run();
     bool revive(bool by_video = false);
+    // Rewarded videos: `watch_rewarded` shows one and reports whether the reward arrived; it
+    // returns false (and never calls back) when no video can be shown. None until the
+    // advertising service is there.
+    std::function<bool(std::function<void(bool)>)> watch_rewarded;
+    void revive_with_ad();
+    void double_cash_with_ad();
+    void apply_settings();
     bool change_city(const std::string& id);
     void on_car_changed();
     void toast(const std::string& text, Color c = Color(1, 1, 1, 1));
