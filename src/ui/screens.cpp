@@ -176,6 +176,7 @@ void Screens::refit() {
     const Fit fit = fit_to_view(main_view_size(), panel->size(), panel->min_size(), holder->position(), holder->size(),
                                 UIK::s);
     fit_f_ = fit.f;
+    fit_view_ = main_view_size();
     holder->pivot = fit.pivot;
     if (!popping_) holder->scale = {fit.f, fit.f};
 }
@@ -213,6 +214,8 @@ void Screens::step(float dt) {
             }
         }
     }
+    // A frame taller than the view keeps its holder's size when the view changes: fit again.
+    if (fit_wait_ < 0 && fit_panel_h_.alive() && main_view_size() != fit_view_) refit();
     // Fling of the vertical list.
     if (!_ds_down && std::abs(_ds_vel) >= 20 && _ds_scroll && _ds_h.alive()) {
         const float old = _ds_scroll->scroll;

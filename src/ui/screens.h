@@ -159,6 +159,7 @@ private:
     ui::Control* fit_holder_ = nullptr;
     bool popping_ = false, pop_done_ = false;
     float fit_f_ = 1;
+    glm::vec2 fit_view_{0, 0};
 };
 
 }  // namespace zb
