@@ -66,7 +66,6 @@ MenuLayout menu_layout(bool portrait, Insets m) {
     h.garage = {{0.125f, 1}, cell};
     h.counter_gap = 6;
     h.counter_width = 326;
-    h.plus_font = 43;
     h.title_size = 160;
     h.title_shadow = 6;
     h.play_font = 62;
@@ -118,10 +117,10 @@ void MenuScreen::_city_button(const Placement& p, float font, bool online) {
     if (online) add_btn(txt::ONLINE, UIK::PURPLE, UIK::PURPLE_D, "online");
 }
 
-Button* MenuScreen::_shop_plus(const Placement& p, float font) {
+Button* MenuScreen::_shop_plus(const Placement& p) {
     auto* b = static_cast<Button*>(add(UIK::button("+", UIK::GREEN, UIK::GREEN_D, 48, {0, 0}, 14)));
     b->custom_min_size = {0, 0};
-    b->font_size = font;
+    b->font_size = float(int(0.75f * p.rect.size.y));
     place(b, p);
     b->pressed.connect([this] { open.emit("shop"); });
     return b;
@@ -179,7 +178,7 @@ void MenuScreen::build(const MenuState* prof, Insets margin, bool portrait, bool
         best_lbl = bv;
         counters->add(std::move(best));
     }
-    _shop_plus(L.plus, L.plus_font);
+    _shop_plus(L.plus);
 
     // Title with its drop shadow: the same text behind it, moved down.
     const Color outline = hex("#1c2340");

@@ -27,7 +27,6 @@ struct MenuLayout {
     // right: daily, records, missions, garage.
     Placement garage, missions, daily, records;
     float counter_gap = 12, counter_width = 330;
-    float plus_font = 72;
     float title_size = 150, title_shadow = 10;
     float play_font = 84, city_font = 44;
     float plate_gap = 20, driver = 84;
@@ -67,7 +66,7 @@ public:
 private:
     ui::Button* _play_button(const Placement& p, float font);
     void _city_button(const Placement& p, float font, bool online);
-    ui::Button* _shop_plus(const Placement& p, float font);
+    ui::Button* _shop_plus(const Placement& p);
     void _caption(ui::Button* b, const std::string& text);
     ui::Control* _badge(ui::Button* b);
     ui::Button* _icon(const std::string& kind, float side, Color bg, const Placement& p, const char* id);

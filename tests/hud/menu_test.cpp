@@ -89,6 +89,12 @@ TEST(MenuBuild, CityRowWithAndWithoutOnline) {
         ASSERT_EQ(b.size(), c.buttons);
         for (Button* x : b) EXPECT_FLOAT_EQ(x->font_size, c.font) << c.portrait << c.online;
         EXPECT_EQ(b[0]->text, "انتخاب شهر");
+        // The "+" beside the cash counter: font 0.75 of its height, cut (72 and 43).
+        Button* plus = nullptr;
+        for (auto& ch : f.menu->children())
+            if (auto* x = dynamic_cast<Button*>(ch.get()); x && x->text == "+") plus = x;
+        ASSERT_NE(plus, nullptr);
+        EXPECT_FLOAT_EQ(plus->font_size, c.portrait ? 43 : 72);
         const Rect row = f.rect_of(f.menu->city_row);
         if (c.buttons == 1) {
             EXPECT_FLOAT_EQ(f.rect_of(b[0]).size.x, row.size.x);  // fills the row

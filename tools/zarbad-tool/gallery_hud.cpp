@@ -10,6 +10,7 @@
 #include "ui/hud.h"
 #include "ui/menu.h"
 #include "ui/notify.h"
+#include "ui/screens.h"
 #include "ui/uik.h"
 
 using zb::UIK;
@@ -151,6 +152,24 @@ zbtool::GalleryView notify_view("notify", [](ui::Control& root) {
         root.layout_in(view);
         root.layout_in(view);
         n->step(1.f / 60.f);
+    }
+});
+
+// A screen whose contents come later, popped in and fitted over the menu.
+zbtool::GalleryView coming("screen_coming", [](ui::Control& root) {
+    static zb::MenuState st;
+    st.player_name = "راننده ۴۲۱۷";
+    auto* m = root.make<zb::MenuScreen>();
+    m->build(&st, zb::Insets{}, UIK::portrait, true);
+    m->refresh();
+    auto* s = root.make<zb::Screens>();
+    s->open("garage");
+    const glm::vec2 view = ui::main_view_size();
+    for (int i = 0; i < 40; ++i) {
+        root.update_min_sizes();
+        root.layout_in(view);
+        s->step(1.f / 60.f);
+        ui::Tweens::main().step(1.f / 60.f);
     }
 });
 
