@@ -110,7 +110,9 @@ TEST(HudBuild, WidgetsStandWhereTheTableSays) {
         EXPECT_EQ(f.rect_of(f.hud->hp_panel), L.health.in_view(view)) << portrait;
         // Only portrait has pads; their icons are the steering arrows.
         EXPECT_EQ(f.hud->pad_l != nullptr, portrait);
-        if (portrait) EXPECT_EQ(f.hud->arrow_l->parent(), f.hud->pad_l);
+        if (portrait) {
+            EXPECT_EQ(f.hud->arrow_l->parent(), f.hud->pad_l);
+        }
         // The first star is the rightmost.
         EXPECT_GT(f.rect_of(f.hud->star_icons[0]).pos.x, f.rect_of(f.hud->star_icons[4]).pos.x);
         // Initial state.

@@ -106,11 +106,9 @@ TEST(ScreensHost, ReplaceRaisesNothingCloseRaisesOnce) {
     f.frame();
     EXPECT_FALSE(h.alive());
     // The frame's close control closes; a placeholder without one has its own way out.
-    const glm::vec2 c = f.centre(f.s->_dlg.close);
     for (int i = 0; i < 40; ++i) f.frame();
     f.host.pointer({PointerEvent::Down, f.centre(f.s->_dlg.close), 1, true});
     f.host.pointer({PointerEvent::Up, f.centre(f.s->_dlg.close), 1, true});
-    (void)c;
     EXPECT_EQ(f.closes, 1);
     EXPECT_FALSE(f.s->is_open());
     f.s->close();
@@ -165,11 +163,14 @@ TEST(ScreensFit, ShrinkOnlyCentredAndRefitted) {
     f.frame();
     EXPECT_GT(f.s->fit_scale(), fit);
     EXPECT_FLOAT_EQ(d.panel->parent()->scale.x, f.s->fit_scale());
-    // A screen replaced during its wait stops its sequence.
-    DialogView e = f.s->_begin("settings", "تنظیمات", 1000);
-    f.s->_begin("help", "راهنما", 1000);
-    for (int i = 0; i < 5; ++i) f.frame();
-    EXPECT_TRUE(f.s->pop_done() || f.s->fit_scale() == 1);
+    // A screen replaced during its wait is freed without running its sequence; the new one pops in.
+    LifeHandle gone = f.s->_begin("settings", "تنظیمات", 1000).panel->handle();
+    DialogView now = f.s->_begin("help", "راهنما", 1000);
+    for (int i = 0; i < 40; ++i) f.frame();
+    EXPECT_FALSE(gone.alive());
+    EXPECT_TRUE(f.s->pop_done());
+    EXPECT_FLOAT_EQ(now.panel->modulate.a, 1);
+    EXPECT_FLOAT_EQ(now.panel->parent()->scale.x, 1);
 }
 
 TEST(ScreensDrag, TapVersusDragAndFling) {
