@@ -21,7 +21,7 @@ const char* const CITY = "انتخاب شهر";
 const char* const ONLINE = "آنلاین";
 const char* const GARAGE = "گاراژ";
 const char* const MISSIONS = "مأموریت‌ها";
-const char* const DAILY = "جایزه‌ی روزانه";
+const char* const DAILY = "جایزه روزانه";
 const char* const RECORDS = "رکوردها";
 }  // namespace txt
 
