@@ -35,9 +35,9 @@ const std::vector<std::string_view> BAD_PARTS = {
 };
 
 // Harmless words that hold a root: گوهر (a gem, and a given name) holds گوه, گوزن (a deer) holds گوز;
-// Kowsar and Koosha are given names.
+// Kowsar and Koosha are given names, and Gohar is گوهر in Latin letters (it holds gooh folded to goh).
 const std::vector<std::string_view> ALLOWED = {
-    "گوهر", "گوزن", "kosar", "kosha", "cocktail", "peacock",
+    "گوهر", "گوزن", "kosar", "kosha", "gohar", "peacock",
 };
 // clang-format on
 

@@ -204,13 +204,16 @@ LoadResult Save::load_data() {
         auto text = files::read_text(path_, MAX_FILE_BYTES);
         if (text) {
             ini::ParseResult res = ini::parse(*text);
-            if (res.ok) {
+            // The writer always puts the progress section first: a file without it (emptied,
+            // or some other program's) holds no profile and is treated as damaged, so the
+            // backup is tried before the defaults overwrite everything.
+            if (res.ok && res.doc.section("p")) {
                 apply_document(res.doc);
                 prev_good_ = *text;
                 r.source = LoadResult::Source::File;
                 return r;
             }
-            r.error = "line " + std::to_string(res.line) + ": " + res.error;
+            r.error = res.ok ? "no progress section" : "line " + std::to_string(res.line) + ": " + res.error;
         } else {
             r.error = "cannot read the profile file";
         }
@@ -225,7 +228,7 @@ LoadResult Save::load_data() {
     auto backup = files::read_text(backup_path(), MAX_FILE_BYTES);
     if (backup) {
         ini::ParseResult res = ini::parse(*backup);
-        if (res.ok) {
+        if (res.ok && res.doc.section("p")) {
             apply_document(res.doc);
             r.source = LoadResult::Source::Backup;
         }
@@ -569,7 +572,9 @@ void Save::apply_document(const ini::Document& doc) {
                 const Map& m = ml[i].as_map();
                 const Value* iv = m.find("idx");
                 int64_t idx;
-                if (iv && whole(*iv, &idx) && idx >= 0 && idx < Cat::MISSION_COUNT) {
+                // 2.0 names template 2; 2.5 names none and is redrawn like any unknown index.
+                bool integral = iv && whole(*iv, &idx) && (!iv->is_real() || iv->as_real() == double(idx));
+                if (integral && idx >= 0 && idx < Cat::MISSION_COUNT) {
                     s.idx = int(idx);
                     s.progress = read_int(m, "progress", 0, 0, Cat::MISSIONS[size_t(idx)].goal);
                     s.done = read_bool(m, "done", false);

@@ -5,11 +5,22 @@
 
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
+#include "services/sfx.h"
 #include "ui/ui_icon.h"
 
 namespace zb {
 
 using namespace zb::ui;
+
+namespace {
+// Every press of a kit button clicks: through the toolkit's sound hook when one is installed,
+// else straight to the game's sound player once it exists, so the buttons are never silent
+// just because nobody wired the hook.
+void click() {
+    if (play_sound("click")) return;
+    if (Sfx* sfx = Sfx::current()) sfx->play("click");
+}
+}  // namespace
 
 const text::FontPtr& UIK::FONT() {
     static text::FontPtr f;
@@ -87,7 +98,7 @@ std::unique_ptr<Button> UIK::button(const std::string& text, Color col, Color da
     b->styles[Button::HOVER_PRESSED] = _btn_box(darken(col, 0.06f), dark, true, radius);
     b->styles[Button::DISABLED] = _btn_box(GRAY, GRAY_D, false, radius);
     press_fx(b.get());
-    b->pressed.connect([] { play_sound("click"); });
+    b->pressed.connect([] { click(); });
     return b;
 }
 
@@ -109,7 +120,7 @@ std::unique_ptr<Button> UIK::icon_button(const std::string& kind, float p_size, 
     icon->set_anchors(0.2f, 0.2f, 0.8f, 0.8f);
     icon->set_offsets(0, 0, 0, 0);
     press_fx(b.get());
-    b->pressed.connect([] { play_sound("click"); });
+    b->pressed.connect([] { click(); });
     return b;
 }
 

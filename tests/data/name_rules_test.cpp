@@ -101,6 +101,7 @@ TEST(NameRules, OffensiveSpellings) {
         {"کس", true}, {"کس ماهی", true},                              // short word: whole words only
         {"کسری", false},                                             // holds a two-letter word, passes
         {"گوهر", false}, {"گوزن", false}, {"Kosar", false},           // allowed words hold roots
+        {"Gohar", false}, {"Gohar Gooh", true},                       // the Latin spelling of the name
         {"گوهرگوه", true},                                           // a root left after removing one
         {"super dickhead", true},
         {"jak esh", true},                                           // a part across a blank

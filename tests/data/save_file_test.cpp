@@ -170,6 +170,10 @@ TEST_F(SaveTest, MissionListsBecomeThreeValidSlots) {
     }
     auto s = loaded("missions=[{\n\"idx\": 6,\n\"progress\": 99\n}]\n");
     EXPECT_EQ(s->missions[0].progress, 3) << "progress is clamped to the goal";
+    // A fractional index names no template: the slot is drawn anew (progress 0), not cut to 6.
+    auto f = loaded("missions=[{\n\"idx\": 6.5,\n\"progress\": 2\n}]\n");
+    EXPECT_EQ(f->missions[0].progress, 0);
+    EXPECT_FALSE(f->missions[0].done);
     EXPECT_TRUE(loaded("missions=[]\n")->missions.empty()) << "start draws three into an empty list";
 }
 
@@ -205,6 +209,29 @@ TEST_F(SaveTest, DamagedFileIsMovedAsideAndTheBackupTried) {
     EXPECT_EQ(u->whats_new, 0) << "the file existed, so the notice shows";
     EXPECT_EQ(read(r2.moved_to), "[p\n");
     EXPECT_EQ(read(profile_path()), u->file_text());
+}
+
+TEST_F(SaveTest, FileWithoutProgressSectionCountsAsDamaged) {
+    // An emptied file, or one with settings only, parses but holds no profile: the backup
+    // still has the player's progress and must not be written over by fresh defaults.
+    for (const char* text : {"", "\n\n", "[s]\n\nsound=false\n"}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::filesystem::remove_all(dir);
+        auto s = started();
+        s->add_cash(900);
+        s->add_cash(1);  // the backup now holds cash 900
+        std::string name = s->player_name;
+        write(profile_path(), text);
+        auto t = std::make_unique<Save>(opts());
+        LoadResult r = t->start();
+        EXPECT_EQ(r.source, LoadResult::Source::Backup);
+        EXPECT_EQ(r.error, "no progress section");
+        EXPECT_EQ(t->cash, 900);
+        EXPECT_EQ(t->player_name, name);
+        ASSERT_FALSE(r.moved_to.empty());
+        EXPECT_EQ(read(r.moved_to), text);
+        EXPECT_NE(read(t->backup_path()).find("\ncash=900\n"), std::string::npos);
+    }
 }
 
 TEST_F(SaveTest, FailedWriteIsReportedAndTheNextSaveWritesAgain) {

@@ -111,4 +111,12 @@ TEST_F(ToolTest, ProfileDumpRoundtripAndCloud) {
     ASSERT_TRUE(e.is_object());
     EXPECT_TRUE(e.contains("error"));
     EXPECT_EQ(zb::files::read_text(in), "[p\ncash=1") << "inspecting never touches the file";
+
+    // No progress section: the game moves such a file aside, so the tool reports it too.
+    for (const char* text : {"", "[s]\n\nsound=false\n"}) {
+        ASSERT_TRUE(zb::files::write_atomic(in, text));
+        ToolRun r = run({"profile", "dump", in});
+        EXPECT_EQ(r.rc, 1) << text;
+        EXPECT_NE(r.out.find("no progress section"), std::string::npos) << text;
+    }
 }

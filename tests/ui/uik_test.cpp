@@ -3,8 +3,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/app/runtime.h"
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
+#include "services/sfx.h"
 #include "ui/ui_icon.h"
 #include "ui/uik.h"
 
@@ -89,6 +91,38 @@ TEST(UIK, HeldButtonLowersItsLipAndTextThenSpringsBack) {
     EXPECT_GT(peak, 1.f);
     EXPECT_FLOAT_EQ(b->scale.x, 1.f);
     set_sound_hook(nullptr);
+    Tweens::main().clear();
+}
+
+// With no hook installed the press goes to the game's sound player itself, and only a press
+// (not the hold) clicks, whichever kind of kit button it is.
+TEST(UIK, PressesClickOnTheSoundPlayerWithoutAHook) {
+    set_sound_hook(nullptr);
+    Runtime rt;
+    Sfx::Options o;
+    o.runtime = &rt;
+    o.open_device = false;
+    o.start_music = false;
+    Sfx sfx(o);
+    ASSERT_EQ(Sfx::current(), &sfx);
+    auto playing = [&] {
+        int n = 0;
+        for (int v = 0; v < Sfx::VOICES; ++v) n += sfx.mixer().playing(v) && sfx.mixer().stream(v) == sfx.streams.at("click");
+        return n;
+    };
+    Host host;
+    auto* row = host.root().make<HBox>();
+    Button* text_button = static_cast<Button*>(row->add(UIK::button("شروع!", UIK::GREEN, UIK::GREEN_D)));
+    Button* icon_button = static_cast<Button*>(row->add(UIK::icon_button("close", 88, UIK::RED)));
+    host.layout();
+    int expected = 0;
+    for (Button* b : {text_button, icon_button}) {
+        const glm::vec2 at = row->position() + b->position() + b->size() * 0.5f;
+        host.pointer({PointerEvent::Down, at, 1});
+        EXPECT_EQ(playing(), expected);
+        host.pointer({PointerEvent::Up, at, 1});
+        EXPECT_EQ(playing(), ++expected);
+    }
     Tweens::main().clear();
 }
 

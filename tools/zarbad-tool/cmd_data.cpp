@@ -73,6 +73,10 @@ Loaded load_profile(const std::string& path) {
         out.error = "line " + std::to_string(res.line) + ": " + res.error;
         return out;
     }
+    if (!res.doc.section("p")) {  // the game takes such a file for a damaged one, too
+        out.error = "no progress section";
+        return out;
+    }
     zb::SaveOptions opts;
     opts.rng = &rng;
     out.save = std::make_unique<zb::Save>(opts);  // no path: nothing is ever written

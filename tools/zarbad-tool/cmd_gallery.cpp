@@ -89,7 +89,13 @@ int run_gallery(const Args& a) {
         }
     }
     zb::UIK::set_portrait(false);
-    return written > 0 ? 0 : 1;
+    if (written == 0) {
+        std::fprintf(stderr, "zarbad-tool: no gallery view named %s; views:", only.c_str());
+        for (const auto& v : GalleryView::all()) std::fprintf(stderr, " %s", v.first.c_str());
+        std::fprintf(stderr, "\n");
+        return 1;
+    }
+    return 0;
 }
 
 Command cmd("gallery", "gallery DIR [--only NAME]  write PNGs of the interface views at 1280x720 and 450x800",

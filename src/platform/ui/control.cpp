@@ -13,8 +13,10 @@ std::function<void(const std::string&)>& sound_hook() {
 }  // namespace
 
 void set_sound_hook(std::function<void(const std::string&)> fn) { sound_hook() = std::move(fn); }
-void play_sound(const std::string& name) {
-    if (sound_hook()) sound_hook()(name);
+bool play_sound(const std::string& name) {
+    if (!sound_hook()) return false;
+    sound_hook()(name);
+    return true;
 }
 
 Control::Control() = default;

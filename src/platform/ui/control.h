@@ -114,6 +114,13 @@ public:
     // ---- input ----
     // True when the control takes the event. Down events arrive only when the point is inside.
     virtual bool on_pointer(const PointerEvent&) { return false; }
+    // Sees every pointer event routed to this control before on_pointer; returning true consumes
+    // it (on_pointer is then skipped). Lets an owner watch a list and its items (drag scrolling).
+    std::function<bool(const PointerEvent&)> input_hook;
+    bool deliver_pointer(const PointerEvent& e) {
+        if (input_hook && input_hook(e)) return true;
+        return on_pointer(e);
+    }
     virtual bool has_point(glm::vec2 local) const { return Rect({0, 0}, size_).has_point(local); }
     Xform local_xform() const;   // own coordinates to the parent's
     Xform global_xform() const;  // own coordinates to the host's view units
@@ -136,8 +143,8 @@ public:
 };
 
 // The sound the toolkit asks for (a button's "click"). Does nothing until the game's sound
-// service installs a player.
+// service installs a player; true when an installed player took it.
 void set_sound_hook(std::function<void(const std::string&)> fn);
-void play_sound(const std::string& name);
+bool play_sound(const std::string& name);
 
 }  // namespace zb::ui

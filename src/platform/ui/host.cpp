@@ -65,7 +65,7 @@ bool Host::pointer(PointerEvent e) {
         while (c) {
             LifeHandle h = c->handle();
             Control* parent = c->parent();
-            bool took = c->on_pointer(local_event(c));
+            bool took = c->deliver_pointer(local_event(c));
             if (!h.alive()) return true;  // the press closed its own view
             if (took || c->mouse_filter == MouseFilter::Stop) {
                 capture_[e.id] = {c, h};
@@ -80,7 +80,7 @@ bool Host::pointer(PointerEvent e) {
     if (it != capture_.end()) {
         Capture cap = it->second;
         if (e.type == PointerEvent::Up) capture_.erase(it);
-        if (cap.h.alive()) cap.c->on_pointer(local_event(cap.c));
+        if (cap.h.alive()) cap.c->deliver_pointer(local_event(cap.c));
         return true;
     }
     if (e.type == PointerEvent::Move) {

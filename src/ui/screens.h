@@ -1,0 +1,165 @@
+#pragma once
+// Screens: the host of the menu screens and dialogs, one at a time. Opening one replaces the one
+// open (without `closed`); closing raises `closed` once. Every opened frame waits two displayed
+// frames, then is fitted to the view (only ever shrunk) and pops in. Lists inside screens scroll
+// by dragging, with a fling for vertical lists; a drag is never taken for a tap.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/lifetime.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/control.h"
+#include "ui/uik.h"
+
+namespace zb {
+
+class MenuScreen;
+class Notify;
+
+// What the back button and the pause key do while a screen is open.
+enum class BackRule { Close, Nothing, Resume };
+
+struct ScreenInfo {
+    const char* id;
+    const char* title;  // "" where the opener supplies it (update notices, travel, run end)
+    float width;        // design pixels
+    bool closable;
+    BackRule back;
+};
+const std::vector<ScreenInfo>& screen_table();
+const ScreenInfo* screen_info(const std::string& id);
+
+// Scale and pivot that bring a frame into the view less 16 design pixels per axis, never enlarging.
+struct Fit {
+    float f = 1;
+    glm::vec2 pivot{0, 0};
+};
+Fit fit_to_view(glm::vec2 view, glm::vec2 panel_size, glm::vec2 panel_min, glm::vec2 holder_pos,
+                glm::vec2 holder_size, float size_factor);
+
+// The shell's side of every player command a screen gives. Every member does nothing by default.
+struct MatchInfo {
+    std::string kind;  // "league" or "duel"
+    std::string week, duel, role;
+    int64_t stake = 0;
+};
+class ScreenShell {
+public:
+    virtual ~ScreenShell() = default;
+    virtual void apply_settings() {}
+    virtual void change_city(const std::string&) {}
+    virtual void double_cash_with_ad() {}
+    virtual void free_cash_with_ad() {}
+    virtual void go_home(bool /*to_city_choice*/) {}
+    virtual void leave_match(bool) {}
+    virtual MenuScreen* menu() { return nullptr; }
+    virtual Notify* notify() { return nullptr; }
+    virtual void on_car_changed() {}
+    virtual void quit_run() {}
+    virtual void set_rate_pending(bool) {}
+    virtual void reload_after_restore() {}
+    virtual void resume() {}
+    virtual void retry() {}
+    virtual void revive() {}
+    virtual void revive_with_ad() {}
+    virtual void set_orientation(const std::string&) {}
+    virtual void start_match(const MatchInfo&) {}
+    virtual void toast(const std::string&, Color) {}
+    virtual void wheel_spin_with_ad() {}
+};
+
+// A screen that waits for a network answer takes a ticket when it opens; an answer whose ticket is
+// no longer the latest, or whose widget is gone, is dropped.
+class AnswerTicket {
+public:
+    int take() { return ++n_; }
+    bool fresh(int t, const LifeHandle& widget) const { return t == n_ && widget.alive(); }
+
+private:
+    int n_ = 0;
+};
+
+// The open frame's parts (owned by the host's tree).
+struct DialogView {
+    ui::Control* root = nullptr;
+    ui::PanelBox* panel = nullptr;
+    ui::VBox* body = nullptr;
+    ui::Button* close = nullptr;
+    ui::Label* title = nullptr;
+    explicit operator bool() const { return root != nullptr; }
+};
+
+class Screens : public ui::Control {
+public:
+    static constexpr float DRAG_START = 14.0f;
+    enum class BackAction { OpenExit, Close, Nothing, Resume };
+
+    Screens();
+    ~Screens() override;
+
+    ScreenShell* main = nullptr;
+    std::string current;
+    DialogView _dlg;
+    // Microseconds since start; injected by tests.
+    std::function<int64_t()> now_us;
+
+    bool is_open() const { return !current.empty(); }
+    void close();
+    ui::Signal<> closed;
+    void refresh_current();
+
+    // Opens a screen whose own contents come later: its titled frame saying it is on its way.
+    // Unknown ids open nothing and return false.
+    bool open(const std::string& id, const std::string& title = "");
+    DialogView _begin(const std::string& name, const std::string& title, float width = 1200.0f, bool closable = true);
+
+    // The back button (or the pause key) now.
+    BackAction back_action() const;
+
+    void _drag_scroll(ui::ScrollBox* list, const std::vector<ui::Control*>& targets);
+    void _hdrag_scroll(ui::ScrollBox* row, const std::vector<ui::Control*>& targets);
+    void watch_drag_target(ui::Control* target);   // a widget added to the vertical list later
+    void watch_hdrag_target(ui::Control* target);  // one added to the horizontal row later
+    bool drag_scrolled() const { return _ds_moved || _hs_moved; }
+
+    // One displayed frame (also while paused): frees replaced screens, runs the fit-and-show
+    // sequence and the fling.
+    void step(float dt);
+
+    // Fit state of the open frame.
+    float fit_scale() const { return fit_f_; }
+    bool pop_done() const { return pop_done_; }
+
+    // Vertical drag state.
+    ui::ScrollBox* _ds_scroll = nullptr;
+    LifeHandle _ds_h;
+    bool _ds_down = false, _ds_moved = false;
+    glm::vec2 _ds_from{0, 0}, _ds_last{0, 0};
+    int _ds_start_v = 0;
+    float _ds_vel = 0;
+    int64_t _ds_last_us = 0;
+    // Horizontal drag state.
+    ui::ScrollBox* _hs_scroll = nullptr;
+    LifeHandle _hs_h;
+    bool _hs_down = false, _hs_moved = false;
+    float _hs_from = 0;
+    int _hs_start = 0;
+
+private:
+    void free_children_later();
+    void refit();
+    bool ds_input(ui::Control* src, bool on_list, const ui::PointerEvent& e);
+    bool hs_input(ui::Control* src, const ui::PointerEvent& e);
+    std::vector<std::unique_ptr<ui::Control>> graveyard_;
+    int fit_wait_ = -1;  // displayed frames left before fitting; -1: none pending
+    LifeHandle fit_panel_h_, fit_holder_h_;
+    ui::Control* fit_holder_ = nullptr;
+    bool popping_ = false, pop_done_ = false;
+    float fit_f_ = 1;
+    glm::vec2 fit_view_{0, 0};
+};
+
+}  // namespace zb
