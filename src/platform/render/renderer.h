@@ -49,7 +49,7 @@ struct FrameStats {
     }
 };
 
-// An offscreen colour target. msaa is the number of samples (0 or 1: none); it may be changed
+// An offscreen colour target, stored as sRGB so that blending runs in linear space. msaa is the number of samples (0 or 1: none); it may be changed
 // at any time and takes effect at the next frame.
 class View {
 public:
@@ -68,7 +68,9 @@ public:
     // A copy of the last drawn picture (rows top to bottom) that outlives the view; an empty
     // Image when nothing has been drawn yet.
     Image read_image() const;
-    // The colour texture holding the last picture (0 before the first frame).
+    // The colour texture holding the last picture (0 before the first frame). It is an sRGB
+    // texture: sampling it gives linear values, so a drawer that writes plain bytes encodes them
+    // again (as render_to_screen's copy does). read_image() gives the stored sRGB bytes.
     unsigned texture() const { return tex_; }
 
 private:
@@ -98,8 +100,9 @@ public:
 
     // One frame of the scene into the view. The camera's viewport is taken as the view's size.
     void render(Scene& scene, const Camera& camera, View& target);
-    // One frame onto the bound window framebuffer of that size, through an internal view so that
-    // multisampling can be switched while running (set_msaa).
+    // One frame onto the window framebuffer (0) of that size, through an internal view so that
+    // multisampling can be switched while running (set_msaa); the view's sRGB picture is copied
+    // over by a small pass that encodes it again, leaving blending, depth test and culling off.
     void render_to_screen(Scene& scene, const Camera& camera, int width, int height);
     void set_msaa(int samples) { msaa_ = samples; }
     int msaa() const { return msaa_; }
