@@ -1,29 +1,94 @@
-// Process start of the game.
+// Process start of the game: the catalogue and numerals (constant tables) come first, then the
+// profile that consults them, the sound service, and last the application shell with its world.
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "data/cat.h"
+#include "data/save.h"
+#include "game/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
-#include "platform/render/gl.h"
+#include "services/sfx.h"
+
+namespace {
+// Developer flags of the shell itself, taken from the user arguments.
+struct ShellFlags {
+    bool autostart = false;
+    double autosteer = 0;
+    bool landscape = false;
+    std::vector<std::string> rest;
+};
+
+ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<std::string>* errors) {
+    ShellFlags f;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--autostart") {
+            f.autostart = true;
+        } else if (a == "--autosteer") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--autosteer needs a value");
+                continue;
+            }
+            char* end = nullptr;
+            const std::string& v = args[++i];
+            const double d = std::strtod(v.c_str(), &end);
+            if (!end || *end != '\0' || d < 0 || d > 600) errors->push_back("--autosteer wants seconds, got " + v);
+            else f.autosteer = d;
+        } else if (a == "--landscape") {
+            f.landscape = true;
+        } else {
+            f.rest.push_back(a);
+        }
+    }
+    return f;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     zb::DevFlags flags = zb::parse_dev_flags(argc, argv);
+    ShellFlags shell_flags = take_shell_flags(flags.user_args, &flags.errors);
     for (const auto& e : flags.errors) std::fprintf(stderr, "zarbad: %s\n", e.c_str());
     if (!flags.errors.empty()) return 2;
     if (!flags.data_dir.empty()) zb::files::set_user_dir(flags.data_dir);
     zb::files::init_user_dir();
 
+    // The profile: loading consults the car, city and mission tables and names a new driver.
+    zb::Save& save = zb::Save::create(zb::SaveOptions{}, shell_flags.rest);
+
+    const bool landscape = shell_flags.landscape || save.orientation == "landscape";
     zb::App app;
     zb::AppOptions opts;
     opts.title = "زرباد!";
+    opts.width = landscape ? 1280 : 450;
+    opts.height = landscape ? 720 : 800;
     if (!app.init(flags, opts)) {
         std::fprintf(stderr, "zarbad: %s\n", app.error().c_str());
         return 1;
     }
-    app.set_window_size(450, 800);
-    app.on_draw([&](double) {
-        glViewport(0, 0, app.drawable_width(), app.drawable_height());
-        glClearColor(0.96f, 0.62f, 0.18f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    });
-    return app.run();
+    app.set_window_size(opts.width, opts.height);
+
+    // Sound: the music is composed on a worker; a short headless run does without it.
+    zb::Sfx::Options sopts;
+    sopts.start_music = !flags.headless;
+    auto sfx = std::make_unique<zb::Sfx>(sopts);
+    sfx->bind_settings([&save] { return save.sound; }, [&save] { return save.music; });
+
+    zb::Main::Options mopts;
+    mopts.autostart = shell_flags.autostart;
+    mopts.autosteer = shell_flags.autosteer;
+    mopts.portrait = !landscape;
+    mopts.headless = flags.headless;
+    auto shell = std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
+    sfx->update_music();
+
+    app.on_tick([&](double dt) { shell->tick(dt); });
+    app.on_frame([&](double real_dt) { shell->frame(real_dt); });
+    app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
+    app.on_event([&](const SDL_Event& e) { shell->event(e); });
+    const int rc = app.run();
+    shell.reset();
+    sfx.reset();
+    return rc;
 }

@@ -109,8 +109,9 @@ float sun_visibility(vec3 n) {
 }
 
 void xray_cut() {
-    // Ground layers (roads, lawns, parcel tops) stay, so the player never stands over a hole.
-    if (xray_radius <= 0.0 || v_world.y < 0.3 || v_depth >= xray_depth - 0.6) return;
+    // Ground layers (roads, lawns, parcel tops up to 0.165, skid marks at 0.18) stay, so the
+    // player never stands over a hole.
+    if (xray_radius <= 0.0 || v_world.y < 0.2 || v_depth >= xray_depth - 0.6) return;
     vec2 px = vec2(gl_FragCoord.x, u_viewport.y - gl_FragCoord.y);
     vec2 d = px - xray_pos;
     if (xray_mode == 1 && d.y > 0.0) d.y *= 0.7;

@@ -168,8 +168,10 @@ BuildInfo resolve_build_info(const BuildSources& src) {
         std::string dev = src.dev_run ? export_option(src.export_presets, "version/name") : "";
         info.version = !dev.empty() ? dev : src.project_version;
     }
-    info.version_known = src.has_version_file ||
-                         (src.dev_run && !export_option(src.export_presets, "version/name").empty());
+    // An empty version can't be compared with anything: it counts as unknown.
+    info.version_known = (src.has_version_file ||
+                          (src.dev_run && !export_option(src.export_presets, "version/name").empty())) &&
+                         !info.version.empty();
     std::string packed_package = trim(src.package_file);
     if (src.has_package_file && !packed_package.empty()) info.package = packed_package;
     else if (src.dev_run) info.package = export_option(src.export_presets, "package/unique_name");

@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "data/cat.h"
+#include "game/cast/car_models.h"
 #include "game/vox.h"
 
 namespace zb {
@@ -15,8 +16,27 @@ namespace {
 
 constexpr float PI = 3.14159265358979323846f;
 
+// The vehicle model factory behind the seam.
+class FactorySource : public CarModelSource {
+public:
+    Vec2 size(const std::string& m) const override {
+        CarModels::Footprint f = CarModels::size(m);
+        return {static_cast<float>(f.hl), static_cast<float>(f.hw)};
+    }
+    MeshPtr mesh(const std::string& m, const Color& paint) override { return CarModels::mesh(m, paint); }
+    std::pair<MeshPtr, MeshPtr> night_meshes(const std::string& m, const Color& paint) override {
+        CarModels::NightPair p = CarModels::night_meshes(m, paint);
+        return {p.body, p.lamps};
+    }
+    MeshPtr beam_mesh(float hl, float hw, const Color& c) override { return CarModels::beam_mesh(hl, hw, c); }
+    void add_cosmetics(const std::string& m, const MeshPtr& body, const CarCosmetics& cos, const NodePtr& body_node,
+                       const NodePtr& ground_node, const MaterialPtr& body_override) override {
+        CarModels::add_cosmetics(m, body, cos, body_node, ground_node, body_override);
+    }
+};
+
 CarModelSource& default_source() {
-    static CarModelSource s;
+    static FactorySource s;
     return s;
 }
 CarModelSource* g_source = nullptr;
@@ -54,20 +74,22 @@ std::pair<MeshPtr, MeshPtr> lightbar_meshes(const std::string& m) {
 std::pair<MeshPtr, MeshPtr> pool_meshes() {
     static std::pair<MeshPtr, MeshPtr> pools = [] {
         Vox red, blue;
-        red.flat(-3.2, -3.2, 3.2, 3.2, CarModelSource::LIGHT_Y, Color(0.5f, 0.05f, 0.08f, 1.0f));
-        blue.flat(-3.2, -3.2, 3.2, 3.2, CarModelSource::LIGHT_Y, Color(0.05f, 0.15f, 0.6f, 1.0f));
+        red.flat(-3.2, -3.2, 3.2, 3.2, CarModels::LIGHT_Y, Color(0.5f, 0.05f, 0.08f, 1.0f));
+        blue.flat(-3.2, -3.2, 3.2, 3.2, CarModels::LIGHT_Y, Color(0.05f, 0.15f, 0.6f, 1.0f));
         return std::make_pair(red.commit(Vox::light_material()), blue.commit(Vox::light_material()));
     }();
     return pools;
 }
 
-// Parts are looked up by index on the per-tick path (indices stay valid: parts are only appended).
-void show(CarNode& node, int idx, bool on) {
-    if (idx >= 0) node.parts[static_cast<std::size_t>(idx)].visible = on;
+void show(const NodePtr& n, bool on) {
+    if (n) n->visible = on;
 }
-int push_part(CarNode& node, CarPart part) {
-    node.parts.push_back(std::move(part));
-    return static_cast<int>(node.parts.size()) - 1;
+NodePtr part(const NodePtr& parent, const char* name, MeshPtr mesh, bool shadow) {
+    NodePtr n = Node::make(name);
+    n->mesh = std::move(mesh);
+    n->cast_shadow = shadow;
+    parent->add_child(n);
+    return n;
 }
 
 }  // namespace
@@ -87,24 +109,14 @@ float move_toward(float v, float target, float step) {
     return v;
 }
 
-CarPart* CarNode::find(const std::string& name) {
-    for (auto& p : parts)
-        if (p.name == name) return &p;
-    return nullptr;
-}
-const CarPart* CarNode::find(const std::string& name) const {
-    for (auto& p : parts)
-        if (p.name == name) return &p;
-    return nullptr;
-}
-
 // ---- the default model source ----
 
 Vec2 CarModelSource::size(const std::string&) const { return {DEFAULT_HALF_LEN, DEFAULT_HALF_W}; }
 MeshPtr CarModelSource::mesh(const std::string&, const Color&) { return nullptr; }
 std::pair<MeshPtr, MeshPtr> CarModelSource::night_meshes(const std::string&, const Color&) { return {}; }
 MeshPtr CarModelSource::beam_mesh(float, float, const Color&) { return nullptr; }
-void CarModelSource::add_cosmetics(const std::string&, const MeshPtr&, const CarCosmetics&, CarNode&, CarNode&) {}
+void CarModelSource::add_cosmetics(const std::string&, const MeshPtr&, const CarCosmetics&, const NodePtr&,
+                                   const NodePtr&, const MaterialPtr&) {}
 
 CarModelSource& CarModelSource::current() { return g_source ? *g_source : default_source(); }
 void CarModelSource::install(CarModelSource* source) { g_source = source; }
@@ -163,30 +175,32 @@ void Car::setup(const std::string& model_id, const Color& paint, const CarStats&
     half_len = fp.x;
     half_w = fp.y;
 
-    visual = CarNode{};
-    ground = CarNode{};
-    scene_built_ = true;
-    lean_ = 0.0f;
-    pitch_ = 0.0f;
-    flash_ = 0.0f;
+    if (visual) visual->detach();
+    if (ground) ground->detach();
+    visual = Node::make("Visual");
+    ground = Node::make("Ground");
+    node->add_child(visual);
+    node->add_child(ground);
+    lamps = bar_red = bar_blue = beams = pool_red = pool_blue = nullptr;
+    lean_ = pitch_ = roll_ = flash_ = 0.0f;
 
     body_full_ = src.mesh(model, color);
-    bar_red_ = bar_blue_ = lamps_ = beams_ = pool_red_ = pool_blue_ = -1;
-    push_part(visual, CarPart{"body", body_full_, nullptr, true, true});
+    body = part(visual, "Body", body_full_, true);
     if (is_police_model(model)) _add_lightbar();
 
     lamps_lit_ = false;
     if (world && world->night) {
         _add_night_lights();
-        lamps_ = push_part(visual, CarPart{"lamps", nullptr, Vox::glow_material(), true, false});
+        lamps = part(visual, "Lamps", nullptr, false);
+        lamps->material_override = Vox::glow_material();
         if (role != Role::PARKED) _set_lamps(true);
     }
 }
 
 void Car::apply_cosmetics(const CarCosmetics& cos) {
     CarModelSource& src = CarModelSource::current();
-    const CarPart* body = visual.find("body");
-    src.add_cosmetics(model, body ? body->mesh : nullptr, cos, visual, ground);
+    if (!visual) return;  // nothing to fit before setup
+    src.add_cosmetics(model, body->mesh, cos, visual, ground, body->material_override);
     auto get = [&](const char* key) {
         auto it = cos.find(key);
         return it == cos.end() ? Color(0, 0, 0, 0) : it->second;
@@ -195,7 +209,7 @@ void Car::apply_cosmetics(const CarCosmetics& cos) {
     flame_col = get("flame");
     auto lights = cos.find("lights");
     if (lights != cos.end()) {
-        if (CarPart* beams = ground.find("beams")) {
+        if (beams) {
             Color c = lights->second;
             beams->mesh = src.beam_mesh(half_len, half_w, Color(c.r * 0.36f, c.g * 0.36f, c.b * 0.36f, c.a));
         }
@@ -287,26 +301,26 @@ void Car::drive(float dt) {
 }
 
 void Car::sync_visual(float dt) {
-    node_position = glm::vec3(pos.x, lift, pos.y);
-    node_yaw = -ang;
-    if (!scene_built_) return;
-    ground.position.y = -lift;
+    node->position = glm::vec3(pos.x, lift, pos.y);
+    node->set_rotation_y(-ang);
+    if (!visual) return;
+    ground->position.y = -lift;
 
     if (sinking) {
         float drop = std::min(3.0f * sink_t, 0.9f) + std::max(0.0f, sink_t - 0.3f) * 0.7f;
-        node_position.y = -drop;
+        node->position.y = -drop;
         pitch_ += (-0.35f - pitch_) * std::min(1.0f, 2.0f * dt);
-        visual.pitch = pitch_;
-        visual.roll = 0.05f * std::sin(3.0f * sink_t);
-        show(visual, bar_red_, false);
-        show(visual, bar_blue_, false);
-        ground.visible = false;
+        roll_ = 0.05f * std::sin(3.0f * sink_t);
+        _pose_visual();
+        show(bar_red, false);
+        show(bar_blue, false);
+        ground->visible = false;
         return;
     }
 
     float lean_t = alive ? std::clamp(-steer * speed() * 0.012f, -0.12f, 0.12f) : 0.0f;
     lean_ += (lean_t - lean_) * std::min(1.0f, 8.0f * dt);
-    visual.roll = lean_;
+    roll_ = lean_;
 
     float pitch_t = (nitro_t > 0 && alive) ? 0.03f : 0.0f;
     if (air)
@@ -314,20 +328,26 @@ void Car::sync_visual(float dt) {
     else if (ramp_pitch > 0)
         pitch_t = ramp_pitch;
     pitch_ += (pitch_t - pitch_) * std::min(1.0f, 6.0f * dt);
-    visual.pitch = pitch_;
+    _pose_visual();
 
-    if (bar_red_ >= 0) {
+    if (bar_red) {
         flash_ += dt;
         bool red_phase = alive && (static_cast<long long>(std::floor(6.0f * flash_)) % 2 == 0);
-        show(visual, bar_red_, red_phase);
-        show(visual, bar_blue_, alive && !red_phase);
-        show(ground, pool_red_, red_phase);
-        show(ground, pool_blue_, alive && !red_phase);
+        show(bar_red, red_phase);
+        show(bar_blue, alive && !red_phase);
+        show(pool_red, red_phase);
+        show(pool_blue, alive && !red_phase);
     }
 
     bool lit = alive && role != Role::PARKED;
-    show(ground, beams_, lit);
-    if (lamps_ >= 0 && lit != lamps_lit_) _set_lamps(lit);
+    show(beams, lit);
+    if (lamps && lit != lamps_lit_) _set_lamps(lit);
+}
+
+void Car::_pose_visual() {
+    // Pitch about the model's z axis (positive lifts the nose), then roll about its long x axis
+    // (positive tips the roof toward +z, the car's right).
+    visual->rotation = glm::angleAxis(pitch_, glm::vec3(0, 0, 1)) * glm::angleAxis(roll_, glm::vec3(1, 0, 0));
 }
 
 bool Car::damage(float amount) {
@@ -346,7 +366,7 @@ void Car::wreck() {
     if (!alive) return;
     alive = false;
     wreck_t = 0.0f;
-    if (CarPart* body = visual.find("body")) body->material_override = burnt_material();
+    if (body) body->material_override = burnt_material();
 }
 
 void Car::repair_full() {
@@ -355,22 +375,20 @@ void Car::repair_full() {
     // A sinking car is gone for good: repairing it must not bring a live car back under water.
     if (!alive && !sinking) {
         alive = true;
-        if (CarPart* body = visual.find("body")) body->material_override = nullptr;
+        if (body) body->material_override = nullptr;
     }
 }
 
 void Car::think(float) {}
 
 void Car::_set_lamps(bool on) {
-    if (visual.parts.empty()) return;
-    CarPart* body = &visual.parts[0];
-    CarPart* lamps = lamps_ >= 0 ? &visual.parts[static_cast<std::size_t>(lamps_)] : nullptr;
+    if (!body) return;
     if (on) {
         auto halves = CarModelSource::current().night_meshes(model, color);
-        if (body) body->mesh = halves.first;
+        body->mesh = halves.first;
         if (lamps) lamps->mesh = halves.second;
     } else {
-        if (body) body->mesh = body_full_;
+        body->mesh = body_full_;
         if (lamps) lamps->mesh = nullptr;
     }
     lamps_lit_ = on;
@@ -378,33 +396,18 @@ void Car::_set_lamps(bool on) {
 
 void Car::_add_night_lights() {
     CarModelSource& src = CarModelSource::current();
-    beams_ = push_part(ground, CarPart{"beams", src.beam_mesh(half_len, half_w, BEAM_COLOR), nullptr, true, false});
+    beams = part(ground, "Beams", src.beam_mesh(half_len, half_w, BEAM_COLOR), false);
     if (is_police_model(model)) {
         auto pools = pool_meshes();
-        pool_red_ = push_part(ground, CarPart{"pool_red", pools.first, nullptr, true, false});
-        pool_blue_ = push_part(ground, CarPart{"pool_blue", pools.second, nullptr, true, false});
+        pool_red = part(ground, "PoolRed", pools.first, false);
+        pool_blue = part(ground, "PoolBlue", pools.second, false);
     }
 }
 
 void Car::_add_lightbar() {
     auto bar = lightbar_meshes(model);
-    bar_red_ = push_part(visual, CarPart{"bar_red", bar.first, nullptr, true, false});
-    bar_blue_ = push_part(visual, CarPart{"bar_blue", bar.second, nullptr, true, false});
+    bar_red = part(visual, "BarRed", bar.first, false);
+    bar_blue = part(visual, "BarBlue", bar.second, false);
 }
-
-// ---- transforms ----
-
-glm::mat4 Car::node_matrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), node_position);
-    return glm::rotate(m, node_yaw, glm::vec3(0, 1, 0));
-}
-
-glm::mat4 Car::visual_matrix() const {
-    glm::mat4 m = glm::translate(node_matrix(), visual.position);
-    m = glm::rotate(m, visual.pitch, glm::vec3(0, 0, 1));
-    return glm::rotate(m, visual.roll, glm::vec3(1, 0, 0));
-}
-
-glm::mat4 Car::ground_matrix() const { return glm::translate(node_matrix(), ground.position); }
 
 }  // namespace zb

@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "game/car_world.h"
 #include "platform/core/color.h"
 #include "platform/render/mesh.h"
+#include "platform/render/scene.h"
 
 namespace zb {
 
@@ -49,31 +49,11 @@ struct CarStats {
 // "flame", "lights").
 using CarCosmetics = std::map<std::string, Color>;
 
-// One mesh instance of a car's scene.
-struct CarPart {
-    std::string name;
-    MeshPtr mesh;                  // null or empty: draws nothing
-    MaterialPtr material_override;  // replaces every surface's material when set (the burnt look)
-    bool visible = true;
-    bool cast_shadow = true;
-};
-
-// A node of a car's scene: a transform relative to the car and the parts it holds.
-struct CarNode {
-    glm::vec3 position{0.0f};
-    float pitch = 0.0f;  // about the model's z axis; positive lifts the nose
-    float roll = 0.0f;   // about the model's x axis; positive tips the roof toward +z (the right)
-    bool visible = true;
-    std::vector<CarPart> parts;
-    CarPart* find(const std::string& name);
-    const CarPart* find(const std::string& name) const;
-};
-
-// Where a car gets its footprint and meshes. The vehicle model factory installs its own; until
-// then (and in tests) the default gives the fallback footprint and no meshes.
+// Where a car gets its footprint and meshes: the vehicle model factory (CarModels) unless another
+// source is installed (tests install small fakes). This base answers with the fallback footprint
+// and no meshes.
 class CarModelSource {
 public:
-    static constexpr float LIGHT_Y = 0.2f;  // height of ground light decals
     static constexpr float DEFAULT_HALF_LEN = 1.28f;
     static constexpr float DEFAULT_HALF_W = 0.62f;
 
@@ -84,8 +64,11 @@ public:
     // [body without lamps, lamps only].
     virtual std::pair<MeshPtr, MeshPtr> night_meshes(const std::string& model, const Color& paint);
     virtual MeshPtr beam_mesh(float half_len, float half_w, const Color& color);
+    // Hangs the cosmetic overlays: body parts under body_node (shown with the body's override
+    // material, if any), ground decals under ground_node.
     virtual void add_cosmetics(const std::string& model, const MeshPtr& body, const CarCosmetics& cos,
-                               CarNode& body_node, CarNode& ground_node);
+                               const NodePtr& body_node, const NodePtr& ground_node,
+                               const MaterialPtr& body_override);
 
     static CarModelSource& current();
     // Not owned; null restores the default.
@@ -161,17 +144,14 @@ public:
     float ramp_pitch = 0.0f;
 
     // ---- scene ----
-    // The car's own transform: at (pos.x, lift, pos.y) turned by -ang about the vertical.
-    glm::vec3 node_position{0.0f};
-    float node_yaw = 0.0f;
-    // The body and everything fixed to it (leans, pitches, rolls).
-    CarNode visual;
-    // Ground decals; held on the ground while the car is lifted.
-    CarNode ground;
-    bool has_scene() const { return scene_built_; }
-    glm::mat4 node_matrix() const;
-    glm::mat4 visual_matrix() const;
-    glm::mat4 ground_matrix() const;
+    // The car's own transform node: at (pos.x, lift, pos.y) turned by -ang about the vertical.
+    // Made with the car; the world hangs it in the scene.
+    NodePtr node = Node::make("Car");
+    // Made by setup (null before): the visual node holds the body and everything fixed to it (it
+    // leans, pitches and rolls); the ground node holds the decals and stays on the ground.
+    NodePtr visual, ground;
+    // Parts; null where the car has none (lamps and beams only at night, the bar on police).
+    NodePtr body, lamps, bar_red, bar_blue, beams, pool_red, pool_blue;
 
     // ---- operations ----
     static MaterialPtr burnt_material();
@@ -197,23 +177,22 @@ public:
     bool lamps_lit() const { return lamps_lit_; }
     float lean() const { return lean_; }
     float pitch() const { return pitch_; }
+    float roll() const { return roll_; }
 
 protected:
     void _set_lamps(bool on);
     void _add_night_lights();
     void _add_lightbar();
+    void _pose_visual();
 
 private:
     static uint64_t next_id();
-    bool scene_built_ = false;
     bool lamps_lit_ = false;
     float flash_ = 0.0f;
     float lean_ = 0.0f;
     float pitch_ = 0.0f;
+    float roll_ = 0.0f;
     MeshPtr body_full_;
-    // Part indices: the body is visual part 0; -1 where a part is absent.
-    int lamps_ = -1, bar_red_ = -1, bar_blue_ = -1;
-    int beams_ = -1, pool_red_ = -1, pool_blue_ = -1;
 };
 
 // Heading difference wrapped into -pi..pi.

@@ -20,9 +20,37 @@ glm::ivec2 key_of(Vec2 p) {
 }
 }  // namespace
 
+namespace {
+Vec2 node_pos(glm::ivec2 n) { return Vec2(40.0f * n.x, 40.0f * n.y); }
 glm::ivec2 nearest_node(Vec2 p) { return {round_away(p.x / 40.0), round_away(p.y / 40.0)}; }
+chase::Rect to_rect(const GroundRect& g) { return {g.pos.x, g.pos.y, g.pos.x + g.size.x, g.pos.y + g.size.y}; }
+}  // namespace
 
-LanePoint ChaseCity::random_lane_point(Vec2 center, float min_d, float max_d, Rng& rng, Vec2 ahead) const {
+void StreamedCity::solids_near(Vec2 p, float r, std::vector<chase::Rect>& out) const {
+    for (const GroundRect& g : city.solids_near(glm::dvec2(p), r)) out.push_back(to_rect(g));
+}
+
+void StreamedCity::waters_near(Vec2 p, float r, std::vector<chase::Rect>& out) const {
+    for (const GroundRect& g : city.waters_near(glm::dvec2(p), r)) out.push_back(to_rect(g));
+}
+
+void StreamedCity::spots_near(Vec2 p, float r, std::vector<ParkSpot>& out) const {
+    for (const ParkSpot& s : city.spots_near(glm::dvec2(p), r)) out.push_back(s);
+}
+
+LaneHit StreamedCity::random_lane_point(Vec2 center, float min_d, float max_d, Rng& rng, Vec2 ahead) const {
+    LaneHit h;
+    const auto lp = city.random_lane_point(glm::dvec2(center), min_d, max_d, rng, glm::dvec2(ahead));
+    if (!lp) return h;
+    h.found = true;
+    h.pos = Vec2(lp->pos);
+    h.ang = static_cast<float>(lp->ang);
+    h.dir = lp->dir;
+    h.lane = static_cast<float>(lp->lane);
+    return h;
+}
+
+LaneHit ChaseCity::random_lane_point(Vec2 center, float min_d, float max_d, Rng& rng, Vec2 ahead) const {
     const bool biased = ahead.x != 0 || ahead.y != 0;
     for (int attempt = 0; attempt < 12; ++attempt) {
         const double a0 = rng.randf();
@@ -49,7 +77,7 @@ LanePoint ChaseCity::random_lane_point(Vec2 center, float min_d, float max_d, Rn
         const Vec2 right(static_cast<float>(-dir.y), static_cast<float>(dir.x));
         p += right * lane;
         if (glm::length(p - center) < 0.8f * min_d) continue;
-        LanePoint out;
+        LaneHit out;
         out.found = true;
         out.pos = p;
         out.dir = dir;
@@ -99,6 +127,24 @@ void GridCity::waters_near(Vec2 p, float r, std::vector<chase::Rect>& out) const
         const chase::Rect rect{40.0 * k.x + 7.6, 40.0 * k.y + 7.6, 40.0 * k.x + 32.4, 40.0 * k.y + 32.4};
         if (rect.x1 > p.x - r && rect.x0 < p.x + r && rect.z1 > p.y - r && rect.z0 < p.y + r) out.push_back(rect);
     }
+}
+
+void GridCity::props_near(Vec2 p, float r, std::vector<PropInst>& out) const {
+    for (const PropInst& k : props_) {
+        const double reach = r + k.r;
+        if (k.alive && std::abs(k.pos.x - p.x) < reach && std::abs(k.pos.y - p.y) < reach) out.push_back(k);
+    }
+}
+
+bool GridCity::break_prop(const PropInst& prop, Vec2 vel) {
+    for (PropInst& k : props_) {
+        if (k.pos != prop.pos || k.type != prop.type || !k.alive) continue;
+        k.alive = false;
+        const PropInst copy = k;
+        if (prop_broken) prop_broken(copy, vel);
+        return true;
+    }
+    return false;
 }
 
 void GridCity::setup(int32_t seed) {
@@ -151,8 +197,8 @@ void GridCity::spots_near(Vec2 p, float r, std::vector<ParkSpot>& out) const {
             if (block_water({i, j})) continue;
             // Two places along the kerb of the block's low-z road, on its far side.
             for (double x : {16.0, 26.0}) {
-                ParkSpot s{Vec2(static_cast<float>(40.0 * i + x), static_cast<float>(40.0 * j + 6.8)), 0.0f};
-                if (glm::length(s.pos - p) < r) out.push_back(s);
+                ParkSpot s{glm::dvec2(40.0 * i + x, 40.0 * j + 6.8), 0.0};
+                if (glm::length(Vec2(s.pos) - p) < r) out.push_back(s);
             }
         }
 }

@@ -3,24 +3,22 @@
 // `GridCity` answers them for a plain road lattice (every 40 units, roads 6 either side of the
 // axis, one solid building per block), so the world runs headless and in tests on its own.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/chase_rules.h"
+#include "game/city/city.h"
 #include "platform/core/rng.h"
 
 namespace zb {
 
-struct LanePoint {
+// A lane point as the world uses it: found or not, in the world's float ground vectors.
+struct LaneHit {
     bool found = false;
     chase::Vec2 pos{0, 0};
     float ang = 0;
     glm::ivec2 dir{1, 0};
     float lane = 1.5f;
-};
-
-struct ParkSpot {
-    chase::Vec2 pos{0, 0};
-    float rot = 0;
 };
 
 class ChaseCity {
@@ -39,16 +37,46 @@ public:
     // False when the segment meets a solid or water rectangle grown by pad.
     bool segment_clear(chase::Vec2 a, chase::Vec2 b, float pad = 0.6f) const;
     virtual void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const = 0;
-    virtual LanePoint random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
-                                        chase::Vec2 ahead = {0, 0}) const;
+    virtual LaneHit random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
+                                      chase::Vec2 ahead = {0, 0}) const;
+    // Live street props whose square reach covers p; breaking one raises `prop_broken`.
+    virtual void props_near(chase::Vec2 p, float r, std::vector<PropInst>& out) const { (void)p, (void)r, (void)out; }
+    virtual bool break_prop(const PropInst& prop, chase::Vec2 vel) { return (void)prop, (void)vel, false; }
+    std::function<void(const PropInst&, chase::Vec2)> prop_broken;
     virtual void set_aniso(chase::Vec2 a) { (void)a; }
     virtual void set_shadows(bool on) { (void)on; }
     virtual int loaded_chunks() const { return 0; }
+    // The generated city with its chunk scene data, when this is one.
+    virtual const City* streamed() const { return nullptr; }
 };
 
-// The nearest crossing of the lattice, halves away from zero.
-glm::ivec2 nearest_node(chase::Vec2 p);
-inline chase::Vec2 node_pos(glm::ivec2 n) { return chase::Vec2(40.0f * n.x, 40.0f * n.y); }
+// The streamed, generated city behind the same questions.
+class StreamedCity : public ChaseCity {
+public:
+    StreamedCity() {
+        city.on_prop_broken([this](const PropInst& p, const glm::dvec2& v) {
+            if (prop_broken) prop_broken(p, chase::Vec2(v));
+        });
+    }
+    City city;
+    void props_near(chase::Vec2 p, float r, std::vector<PropInst>& out) const override {
+        for (const PropInst& k : city.props_near(glm::dvec2(p), r)) out.push_back(k);
+    }
+    bool break_prop(const PropInst& prop, chase::Vec2 vel) override { return city.break_prop(prop, glm::dvec2(vel)); }
+    void set_night(bool night) override { city.night = night; }
+    void setup(int32_t seed) override { city.setup(seed); }
+    int update_stream(chase::Vec2 focus, int budget) override { return city.update_stream(glm::dvec2(focus), budget); }
+    void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
+    bool water_at(chase::Vec2 p) const override { return city.water_at(glm::dvec2(p)); }
+    void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
+    void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const override;
+    LaneHit random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
+                              chase::Vec2 ahead = {0, 0}) const override;
+    void set_aniso(chase::Vec2 a) override { city.aniso = glm::dvec2(a); }
+    void set_shadows(bool on) override { city.set_shadows(on); }
+    int loaded_chunks() const override { return static_cast<int>(city.chunks.size()); }
+    const City* streamed() const override { return &city; }
+};
 
 class GridCity : public ChaseCity {
 public:
@@ -64,6 +92,10 @@ public:
 
     // A block key whose parcel is water (tests of sinking and swimming).
     void add_water_block(glm::ivec2 key) { water_.push_back(key); }
+    // A street prop standing on the lattice.
+    void add_prop(PropInst p) { props_.push_back(std::move(p)); }
+    void props_near(chase::Vec2 p, float r, std::vector<PropInst>& out) const override;
+    bool break_prop(const PropInst& prop, chase::Vec2 vel) override;
     int32_t seed() const { return seed_; }
 
 private:
@@ -73,6 +105,7 @@ private:
     bool night_ = false;
     int loaded_ = 0;
     std::vector<glm::ivec2> water_;
+    std::vector<PropInst> props_;
 };
 
 }  // namespace zb

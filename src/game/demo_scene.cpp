@@ -2,6 +2,7 @@
 
 #include "game/vox.h"
 #include "platform/core/color.h"
+#include "platform/core/rng.h"
 
 namespace zb {
 
@@ -21,7 +22,11 @@ void build_demo_scene(DemoScene& d, int width, int height, bool portrait) {
 
     // Ground, a road cross and a parcel.
     Vox g;
-    g.flat(-60, -60, 60, 60, 0.0, hex("#5bc24e"));
+    // The ground around the harbour basin (8..18, 9..17).
+    g.flat(-60, -60, 60, 9, 0.0, hex("#5bc24e"));
+    g.flat(-60, 17, 60, 60, 0.0, hex("#5bc24e"));
+    g.flat(-60, 9, 8, 17, 0.0, hex("#5bc24e"));
+    g.flat(18, 9, 60, 17, 0.0, hex("#5bc24e"));
     g.flat(-60, -3, 60, 3, 0.02, hex("#3a3d44"));
     g.flat(-3, -60, 3, 60, 0.02, hex("#3a3d44"));
     for (double x = -58; x < 58; x += 4) g.flat(x, -0.12, x + 2, 0.12, 0.03, hex("#f2f2e8"));
@@ -103,6 +108,38 @@ void build_demo_scene(DemoScene& d, int width, int height, bool portrait) {
     light->position = glm::vec3(-9.0f, 0.0f, 4.0f);
     light->cast_shadow = false;
     s.root->add_child(light);
+
+    // A harbour basin of water, with a quay.
+    Vox wb;
+    wb.flat(8, 9, 18, 17, -1.0, Color(1, 1, 1, 1));
+    auto water_mat = std::make_shared<Material>();
+    water_mat->kind = Material::Kind::Water;
+    water_mat->name = "water";
+    auto water = Node::make("water");
+    water->mesh = wb.commit(water_mat);
+    water->cast_shadow = false;
+    s.root->add_child(water);
+    Vox quay;
+    quay.cube({7, -1.2, 8}, {19, 0.15, 9}, hex("#8c8c84"));
+    quay.cube({7, -1.2, 9}, {8, 0.15, 17}, hex("#8c8c84"));
+    auto qn = Node::make("quay");
+    qn->mesh = quay.commit();
+    s.root->add_child(qn);
+
+    // Effects: a few frames of an explosion, smoke and sparks, and a skid trail.
+    s.root->add_child(d.fx.node());
+    Rng::global().reseed(7);
+    d.fx.explosion({-6.0f, 0.0f, -6.0f});
+    for (int k = 0; k < 6; ++k) d.fx.smoke({-8.0f, 0.5f, -2.0f});
+    d.fx.sparks({-2.0f, 0.5f, 6.0f}, 12);
+    d.fx.text("+۵۰۰ دلار", {-6.0f, 2.5f, -6.0f}, hex("#ffd23f"), 1.0);
+    d.fx.text("در رفتی!", {0.0f, 2.5f, 0.0f}, hex("#9fd8ff"), 0.8);
+    for (int k = 0; k < 5; ++k) d.fx.update(1.0 / 60.0);
+    for (int k = 0; k < 40; ++k) {
+        const float x = -14.0f + 0.3f * float(k);
+        d.fx.skid({x, 0.0f, -1.2f}, true, true, 0.0);
+        d.fx.skid({x, 0.0f, 0.6f}, true, true, 0.0);
+    }
 
     // The chase camera, its cut opened around the player.
     d.cam.set_view_size(width, height);

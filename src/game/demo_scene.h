@@ -5,6 +5,7 @@
 // Used by `zarbad-tool scene`, the rendering tests and the frame benchmark.
 #include <glm/vec2.hpp>
 
+#include "game/fx.h"
 #include "game/iso_cam.h"
 #include "platform/render/scene.h"
 
@@ -16,6 +17,7 @@ struct DemoScene {
     glm::dvec2 player{0.0, 0.0};  // the cut opens around this ground point
     NodePtr cut_box;    // stands between the camera and the player on the voxel material
     NodePtr solid_box;  // likewise, on the never-cut material
+    Fx fx;
 };
 
 // Builds the scene and places the camera for a view of width x height pixels.

@@ -37,17 +37,33 @@ const Face FACES[6] = {
 }  // namespace
 
 void Vox::add_quad(const glm::dvec3 corners[4], const glm::dvec3& normal, const Color& col) {
-    const uint32_t base = uint32_t(v.size());
+    // Appends in place: one resize per array instead of a push per element (this is the hot path
+    // of every chunk and model build).
+    const size_t base = v.size();
     glm::dvec3 nn = xf.basis * normal;
-    double len = glm::length(nn);
+    const double len = glm::length(nn);
     if (len > 0) nn /= len;
-    for (int k = 0; k < 4; ++k) {
-        v.push_back(glm::vec3(xf.apply(corners[k])));
-        n.push_back(glm::vec3(nn));
-        c.push_back(col);
+    v.resize(base + 4);
+    n.resize(base + 4);
+    c.resize(base + 4);
+    const glm::vec3 nf(nn);
+    for (size_t k = 0; k < 4; ++k) {
+        v[base + k] = glm::vec3(xf.apply(corners[k]));
+        n[base + k] = nf;
+        c[base + k] = col;
     }
-    const uint32_t tri[6] = {0, 2, 1, 0, 3, 2};
-    for (uint32_t t : tri) idx.push_back(base + t);
+    const size_t ib = idx.size();
+    idx.resize(ib + 6);
+    const uint32_t b = uint32_t(base);
+    uint32_t* out = &idx[ib];
+    out[0] = b, out[1] = b + 2, out[2] = b + 1, out[3] = b, out[4] = b + 3, out[5] = b + 2;
+}
+
+void Vox::reserve_faces(size_t faces) {
+    v.reserve(v.size() + faces * 4);
+    n.reserve(n.size() + faces * 4);
+    c.reserve(c.size() + faces * 4);
+    idx.reserve(idx.size() + faces * 6);
 }
 
 void Vox::box(const glm::dvec3& center, const glm::dvec3& size, const Color& col, int faces) {

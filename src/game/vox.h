@@ -44,6 +44,9 @@ public:
     void dome(const glm::dvec3& center, double radius, double height, const Color& col, int steps = 5,
               const Color& top_col = Color(0, 0, 0, 0));
     bool is_empty() const { return v.empty(); }
+    // Room for that many more faces or quads (4 vertices, 6 indices each), so a builder whose
+    // size is known roughly up front grows without reallocating.
+    void reserve_faces(size_t faces);
     // A new mesh holding a copy of the arrays (the builder keeps its contents); no surface when
     // empty. mat defaults to the shared voxel material.
     MeshPtr commit(MaterialPtr mat = nullptr) const;

@@ -5,6 +5,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "data/cat.h"
+#include "data/fa.h"
+
 namespace zb {
 
 MatchConfig World::match_cfg;
@@ -12,35 +15,46 @@ MatchConfig World::match_cfg;
 namespace {
 using chase::Rect;
 
-// Catalogue tables the world draws traffic from.
-const char* const TRAFFIC_MODELS[] = {"pride", "paykan", "p405", "samand", "taxi", "pride",
-                                      "bus",   "vanet",  "khavar", "minibus", "van", "peugeot206"};
-const char* const TRAFFIC_COLORS[] = {"#e8e8e8", "#2b2f36", "#b9c0c8", "#c0392b", "#2f7fd0",
-                                      "#3a9a4a", "#efe0b4", "#7a5230", "#f1c40f", "#8e44ad"};
+// A vehicle model's driving numbers: its own row where it has one, else the first catalogue row of
+// that model, else the first row.
+CarStats stats_for(const std::string& model) {
+    if (model == "taxi_green") {
+        CarStats s;
+        s.name = "تاکسی سبز";
+        s.speed = 15.5, s.accel = 11.0, s.turn = 2.6, s.grip = 5.5, s.hp = 100, s.mass = 1.0;
+        return s;
+    }
+    for (const CarDef& d : Cat::CARS)
+        if (d.model == model) return CarStats::of(d);
+    return CarStats::of(Cat::CARS[0]);
+}
 
-const char* const PICKUP_NONE = "";
 
 float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
-Vec2 screen_right() { return {0.70710678f, -0.70710678f}; }
-Vec2 screen_up() { return {-0.70710678f, -0.70710678f}; }
 
-std::string pick_str(const char* const* list, int n, double u) {
-    int i = std::clamp(static_cast<int>(u * n), 0, n - 1);
-    return list[i];
+template <size_t N>
+std::string pick_str(const std::array<std::string_view, N>& list, double u) {
+    const int n = static_cast<int>(N);
+    const int i = std::clamp(static_cast<int>(u * n), 0, n - 1);
+    return std::string(list[static_cast<size_t>(i)]);
 }
 }  // namespace
 
-World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : std::make_unique<GridCity>()) {
+World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : std::make_unique<StreamedCity>()) {
     // Default profile answers: a standalone world (tests, the tool) drives the first car by day.
-    profile.player_car = [](int) { return PlayerCarSetup{}; };
-    profile.match_car = [](const std::string&) { return PlayerCarSetup{}; };
+    profile.player_car = [](int i) { return PlayerCarSetup::from_row(Cat::car(i)); };
+    profile.match_car = [](const std::string& id) {
+        const int i = Cat::car_index(id);
+        return PlayerCarSetup::from_row(Cat::car(i < 0 ? 0 : i));
+    };
     profile.city = [] { return std::string("tehran"); };
-    profile.city_name = [](const std::string&) { return std::string("تهران"); };
+    profile.city_name = [](const std::string& id) { return std::string(Cat::city(id).name); };
     profile.delivery_goal = [] { return 0; };
     profile.barricade_goal = [] { return 0; };
     profile.shadows = [] { return true; };
     lighting = chase::lighting_for(chase::TimeOfDay::DAY, false, profile.shadows());
+    city_->prop_broken = [this](const PropInst& p, Vec2 v) { _on_prop_broken(p, v); };
 }
 
 World::~World() = default;
@@ -88,7 +102,7 @@ void World::_free_run() {
 
 void World::_apply_lighting() {
     const chase::TimeOfDay tod = night ? chase::TimeOfDay::NIGHT : sunset ? chase::TimeOfDay::SUNSET : chase::TimeOfDay::DAY;
-    lighting = chase::lighting_for(tod, theme == "tabriz", profile.shadows());
+    lighting = chase::lighting_for(tod, theme == "tabriz", shadows_);
 }
 
 void World::reset(int car_index) {
@@ -109,7 +123,9 @@ void World::reset(int car_index) {
     city_->set_night(night);
     // 4. City theme.
     theme = match_cfg.active ? match_cfg.city : profile.city();
-    // 5. Lighting.
+    Blocks::apply_theme(theme);
+    // 5. Lighting for the profile's shadow setting.
+    shadows_ = profile.shadows();
     _apply_lighting();
     // 6. City seed: the second draw.
     city_seed = static_cast<int32_t>(rng.next_u32());
@@ -157,8 +173,10 @@ void World::reset(int car_index) {
     // 12. Parked cars, all at once.
     _spawn_parked(START, true);
     // 13. Camera and running.
-    cam_target = cam_focus = START;
-    cam_extra = 0;
+    cam.extra_size = 0;
+    cam.target = glm::dvec2(START);
+    cam.look_vel = glm::dvec2(0.0);
+    cam.snap(glm::dvec2(START));
     running = true;
     _sync_target();
     _flush_removed();
@@ -183,27 +201,20 @@ void World::start_chase() {
 void World::set_portrait(bool on) {
     portrait = on;
     marker_enabled = on;
+    cam.set_portrait(on);
     city_->set_aniso(on ? Vec2(0.75f, 1.35f) : Vec2(1, 1));
 }
 
 void World::set_shadows(bool on) {
-    (void)on;
+    shadows_ = on;
     _apply_lighting();
-    city_->set_shadows(profile.shadows());
+    city_->set_shadows(on);
 }
 
 bool World::on_screen(Vec2 p, float margin) const {
-    // The fixed camera keeps about 27 units of height in view (landscape, 16:9) or 18 of width
-    // (portrait, 9:16), growing with the extra view size.
-    const double view_h = portrait ? (18.0 + cam_extra) * 16.0 / 9.0 : 27.0 + cam_extra;
-    const double view_w = portrait ? 18.0 + cam_extra : (27.0 + cam_extra) * 16.0 / 9.0;
-    const double px_to_u = view_h / (portrait ? 1280.0 : 1080.0);
-    const Vec2 rel = p - cam_focus;
-    // Lifted to 0.5: the projection moves a raised point up the screen.
-    const double sx = glm::dot(rel, screen_right());
-    const double sy = glm::dot(rel, screen_up()) * 0.5 + 0.5 * 0.8;
-    const double m = margin * px_to_u;
-    return std::abs(sx) <= view_w / 2 + m && std::abs(sy) <= view_h / 2 + m;
+    const glm::vec2 v = cam.project(glm::vec3(p.x, 0.5f, p.y));
+    const glm::vec2 vp(cam.viewport);
+    return v.x >= -margin && v.y >= -margin && v.x <= vp.x + margin && v.y <= vp.y + margin;
 }
 
 // ---------------------------------------------------------------- tick
@@ -256,6 +267,7 @@ void World::tick(double dt_in) {
     T("collisions");
     for (size_t i = 0; i < cars.size(); ++i) _collide_static(cars[i].get());
     _collide_cars();
+    _collide_props();
     _water_check(dt_in);
     _update_unstick(dt_in);
     _sync_target();
@@ -272,24 +284,28 @@ void World::tick(double dt_in) {
     _traffic_spawning(dt_in);
     _cleanup();
     _heli_update(dt_in);
+    // Per-vehicle effects: wrecks age only inside the effects window.
+    {
+        const float half = portrait ? 60.0f : 45.0f;
+        for (auto& c : cars)
+            if (!c->alive && !c->sinking && std::abs(c->pos.x - cam_focus().x) <= half &&
+                std::abs(c->pos.y - cam_focus().y) <= half)
+                c->wreck_t += dt;
+    }
     // 12. Poses.
     T("visuals");
     for (auto& c : cars) c->sync_visual(dt);
     // 13. Camera.
     T("camera");
     _sync_target();
-    cam_target = chase_pos;
-    {
-        const double s = glm::length(chase_vel);
-        cam_extra = chase::extra_view_size(portrait, s, stars);
-        const float k = std::min(1.0f, 4.0f * dt);
-        cam_focus += (cam_target + chase_vel * 0.35f - cam_focus) * k;
-    }
+    cam.target = glm::dvec2(chase_pos);
+    cam.look_vel = glm::dvec2(chase_vel);
+    cam.extra_size = chase::extra_view_size(portrait, glm::length(chase_vel), stars);
     // 14. Marker, hint, intro.
     T("marker");
     // 15. Streaming.
     T("stream");
-    city_->update_stream(cam_focus, 1);
+    city_->update_stream(cam_focus(), 1);
     // 16. Engine and sirens.
     T("audio");
     _flush_removed();
@@ -371,7 +387,7 @@ void World::_award_near(Car* c) {
     _add_cash(a.cash);
     score += a.score;
     if (float_text && player) {
-        const std::string t = combo < 2 ? "لایی!" : "لایی ×" + std::to_string(combo);
+        const std::string t = combo < 2 ? "لایی!" : "لایی ×" + Fa::num(combo);
         float_text(t, player->pos, "#7df9ff");
     }
     _sound("near", a.pitch);
@@ -499,6 +515,63 @@ void World::_collide_cars() {
     }
 }
 
+void World::_collide_props() {
+    for (size_t i = 0; i < cars.size(); ++i) {
+        Car* c = cars[i].get();
+        const float sp = c->speed();
+        if (sp < 0.5f || c->air || c->sinking) continue;
+        _props_scratch.clear();
+        city_->props_near(c->pos, c->half_len + 1.0f, _props_scratch);
+        for (const PropInst& pr : _props_scratch) {
+            const CarCircles circ = c->circles();
+            for (const Vec2& cc : circ) {
+                const Vec2 pp(pr.pos);
+                const float d = glm::length(cc - pp);
+                if (d >= circ.r + static_cast<float>(pr.r)) continue;
+                if (sp > 2.5f) {
+                    _breaker = c;
+                    city_->break_prop(pr, c->vel);
+                    _breaker = nullptr;
+                    c->vel *= 0.86f;
+                    if (c == player && chasing && !game_ended) {
+                        score += 1;
+                        cam.shake(0.25);
+                    }
+                } else {
+                    const Vec2 away = cc - pp;
+                    const float len = std::max(glm::length(away), 0.001f);
+                    c->pos += away / len * (circ.r + static_cast<float>(pr.r) - d);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void World::_on_prop_broken(const PropInst& prop, Vec2 vel) {
+    (void)vel;
+    if (prop.type == "stall") {
+        _melon_splash(Vec2(prop.pos), 4);
+        const double pitch = Rng::global().range(0.9, 1.1);
+        _sound("melon", static_cast<float>(pitch));
+    } else {
+        const double pitch = Rng::global().range(1.2, 1.5);
+        _sound("hit", static_cast<float>(pitch), -6.0f);
+    }
+    if (!chasing) return;
+    heat += chase::HEAT_HIT_PROP;
+    // Counts only for the player's own car, and only while the run is on.
+    if (_breaker && _breaker == player && !game_ended) {
+        ++smashed;
+        if (prop.type == "lamp") ++lamps_smashed;
+    }
+}
+
+void World::_melon_splash(Vec2 p, int n) {
+    melons += n;
+    if (chasing && float_text) float_text("هندوانه! +" + Fa::num(n), p, "#ff5a6a");
+}
+
 chase::HitSide World::_side(const Car* c) const {
     return {static_cast<chase::Role>(c->role), c->model, c->mass, c->alive, c->hit_cool};
 }
@@ -529,7 +602,7 @@ void World::_damage_from_hit(Car* c, Car* other, float s) {
     if (!c->alive || c->hit_cool > 0 || (c->role == Role::PARKED && c != player)) {
         if (c->role == Role::PARKED && c->model == "vanet" && s > 6.0f && !c->melons_spilled) {
             c->melons_spilled = true;
-            melons += 6;
+            _melon_splash(c->pos, 6);
         }
         return;
     }
@@ -547,7 +620,7 @@ void World::_damage_from_hit(Car* c, Car* other, float s) {
     if (h.daze && c->role == Role::TRAFFIC) static_cast<Traffic*>(c)->daze(1.4f);
     if (c->model == "vanet" && s > 6.0f && !c->melons_spilled) {
         c->melons_spilled = true;
-        melons += 6;
+        _melon_splash(c->pos, 6);
         _sound("melon");
     }
     if (h.damage > 0 && c->damage(h.damage)) _on_wrecked(c);
@@ -562,12 +635,12 @@ void World::_on_wrecked(Car* c) {
     if (c->role == Role::COP) {
         _sound("boom", 1.2f, -4.0f);
         if (chasing && !game_ended) {
-            const int bounty = chase::cop_bounty(c->model);
+            const int bounty = Cat::cop_bounty(c->model);
             ++cops_down;
             heat += chase::HEAT_COP_DOWN;
             score += 40;
             _add_cash(bounty);
-            if (float_text) float_text("پلیس ناکار شد! +" + std::to_string(bounty), c->pos, "#ffcf1f");
+            if (float_text) float_text("پلیس ناکار شد! +" + Fa::num(bounty), c->pos, "#ffcf1f");
         }
     }
 }
@@ -606,7 +679,7 @@ void World::_sink(Car* c) {
         heat += chase::HEAT_COP_DOWN;
         score += 40;
         _add_cash(25);
-        if (float_text) float_text("پلیس رفت تو آب! +25", c->pos, "#9fd8ff");
+        if (float_text) float_text("پلیس رفت تو آب! +" + Fa::num(25), c->pos, "#9fd8ff");
     }
 }
 
@@ -658,7 +731,7 @@ Cop* World::_spawn_cop() {
     const int hint = chase::spawn_hint(glm::length(tv), model == "police_van", [this] { return rng.randf(); });
     const Vec2 ahead = hint == 0 ? Vec2(0, 0) : tv * static_cast<float>(hint);
     const float dmin = portrait ? 52.0f : 44.0f, dmax = portrait ? 72.0f : 60.0f;
-    const LanePoint lp = city_->random_lane_point(target, dmin, dmax, rng, ahead);
+    const LaneHit lp = city_->random_lane_point(target, dmin, dmax, rng, ahead);
     if (!lp.found) return nullptr;
     if (!_free_spot(lp.pos, 4.0f)) return nullptr;
     if (portrait && on_screen(lp.pos, 60)) return nullptr;
@@ -669,15 +742,15 @@ Cop* World::_spawn_cop() {
 }
 
 Traffic* World::_spawn_traffic(Vec2 centre, float dmin, float dmax, bool hidden) {
-    const LanePoint lp = city_->random_lane_point(centre, dmin, dmax, rng);
+    const LaneHit lp = city_->random_lane_point(centre, dmin, dmax, rng);
     if (!lp.found) return nullptr;
     if (!_free_spot(lp.pos, 6.0f)) return nullptr;
     if (hidden && on_screen(lp.pos, 60)) return nullptr;
     Rng& g = Rng::global();
     const double um = g.randf();
-    const std::string model = pick_str(TRAFFIC_MODELS, static_cast<int>(std::size(TRAFFIC_MODELS)), um);
+    const std::string model = pick_str(Cat::TRAFFIC_MODELS, um);
     const double uc = g.randf();
-    std::string paint = pick_str(TRAFFIC_COLORS, static_cast<int>(std::size(TRAFFIC_COLORS)), uc);
+    std::string paint = pick_str(Cat::TRAFFIC_COLORS, uc);
     std::string own;
     if (chase::traffic_paint_override(model, [&g] { return g.randf(); }, &own)) paint = own;
     Vec2 pos = lp.pos;
@@ -689,7 +762,8 @@ Traffic* World::_spawn_traffic(Vec2 centre, float dmin, float dmax, bool hidden)
     }
     auto t = std::make_unique<Traffic>();
     t->world = this;
-    CarStats st;  // the model's own numbers come from the vehicle catalogue
+    CarStats st = stats_for(model);
+    st.name = std::string(Cat::traffic_name(model));
     t->setup(model, hex(paint), st);
     t->cruise = static_cast<float>(chase::traffic_cruise(model, [this] { return rng.randf(); }));
     t->start_lane(pos, lp.dir, lane);
@@ -707,13 +781,14 @@ int World::_spawn_parked(Vec2 centre, bool all_now) {
     int made = 0;
     for (const ParkSpot& s : spots) {
         if (count >= 8) break;
+        const Vec2 sp(s.pos);
         const std::pair<int, int> key{static_cast<int>(std::lround(s.pos.x)), static_cast<int>(std::lround(s.pos.y))};
         if (_parked_keys.count(key)) continue;
         if (!all_now) {
-            if (portrait ? on_screen(s.pos, 60) : glm::length(s.pos - centre) < 30.0f) continue;
+            if (portrait ? on_screen(sp, 60) : glm::length(sp - centre) < 30.0f) continue;
         }
         const double u = rng.randf();
-        if (u < 0.35 || !_free_spot(s.pos, 2.5f)) {
+        if (u < 0.35 || !_free_spot(sp, 2.5f)) {
             _parked_keys.insert(key);
             continue;
         }
@@ -722,12 +797,14 @@ int World::_spawn_parked(Vec2 centre, bool all_now) {
         const double um = g.randf();
         const std::string model = chase::PARKED_MODELS[std::clamp(static_cast<int>(um * 8), 0, 7)];
         const double uc = g.randf();
-        const std::string paint = pick_str(TRAFFIC_COLORS, static_cast<int>(std::size(TRAFFIC_COLORS)), uc);
+        const std::string paint = pick_str(Cat::TRAFFIC_COLORS, uc);
         auto t = std::make_unique<Traffic>();
         t->world = this;
-        t->setup(model, hex(paint), CarStats{});
+        CarStats st = stats_for(model);
+        st.name = std::string(Cat::traffic_name(model));
+        t->setup(model, hex(paint), st);
         t->role = Role::PARKED;
-        t->place(s.pos, s.rot);
+        t->place(sp, static_cast<float>(s.ang));
         cars.push_back(std::move(t));
         ++count;
         ++made;
@@ -785,16 +862,16 @@ void World::_traffic_spawning(double dt) {
     for (const auto& c : cars)
         if (c->role == Role::TRAFFIC) ++traffic;
     if (traffic < TRAFFIC_TARGET) {
-        if (portrait) _spawn_traffic(cam_focus, 34.0f, 80.0f, true);
-        else _spawn_traffic(cam_focus, 40.0f, 62.0f);
+        if (portrait) _spawn_traffic(cam_focus(), 34.0f, 80.0f, true);
+        else _spawn_traffic(cam_focus(), 40.0f, 62.0f);
     }
     _parked_t -= 0.3;
     if (_parked_t <= 0) {
         _parked_t = 1.0;
-        _spawn_parked(cam_focus);
+        _spawn_parked(cam_focus());
         for (auto it = _parked_keys.begin(); it != _parked_keys.end();) {
             const Vec2 p(static_cast<float>(it->first), static_cast<float>(it->second));
-            if (glm::length(p - cam_focus) > 110.0f) it = _parked_keys.erase(it);
+            if (glm::length(p - cam_focus()) > 110.0f) it = _parked_keys.erase(it);
             else ++it;
         }
     }
@@ -802,7 +879,7 @@ void World::_traffic_spawning(double dt) {
 
 void World::_cleanup() {
     const float k = portrait ? 1.25f : 1.0f;
-    const Vec2 f = cam_focus;
+    const Vec2 f = cam_focus();
     std::vector<Car*> gone;
     for (const auto& cp : cars) {
         Car* c = cp.get();

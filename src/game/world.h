@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "data/cat.h"
 #include "game/car.h"
 #include "game/car_world.h"
 #include "game/cast/cop.h"
 #include "game/cast/traffic.h"
 #include "game/chase_city.h"
 #include "game/chase_rules.h"
+#include "game/iso_cam.h"
 #include "platform/core/rng.h"
 
 namespace zb {
@@ -40,6 +42,14 @@ struct PlayerCarSetup {
     Color color{0.9f, 0.2f, 0.2f, 1};
     CarStats stats;
     int upgrade_levels = 0;
+    // The catalogue row as it stands: model, factory colour and stats.
+    static PlayerCarSetup from_row(const CarDef& d) {
+        PlayerCarSetup s;
+        s.model = std::string(d.model);
+        s.color = hex(d.color);
+        s.stats = CarStats::of(d);
+        return s;
+    }
 };
 struct WorldProfile {
     std::function<PlayerCarSetup(int car_index)> player_car;
@@ -155,9 +165,11 @@ public:
     bool heli = false, heli_leaving = false;
     Vec2 heli_pos{0, 0};
 
-    // Camera: eased focus and extra view size.
-    Vec2 cam_target{0, 0}, cam_focus{0, 0};
-    double cam_extra = 0;
+    // The chase camera: the tick writes its target, look velocity and extra size; `frame` eases it.
+    IsoCam cam;
+    Vec2 cam_focus() const { return Vec2(cam.focus()); }
+    // Once per displayed frame (the tool and tests call it after each tick).
+    void frame(double real_dt) { cam.update(real_dt); }
 
     // Timers.
     double _clock = 0;
@@ -192,6 +204,9 @@ private:
     void _heli_update(double dt);
     void _collide_static(Car* c);
     void _collide_cars();
+    void _collide_props();
+    void _on_prop_broken(const PropInst& prop, Vec2 vel);
+    void _melon_splash(Vec2 p, int n);
     void _water_check(double dt);
     void _update_unstick(double dt);
     void _flush_removed();
@@ -204,7 +219,9 @@ private:
     std::unique_ptr<ChaseCity> city_;
     std::vector<std::unique_ptr<Car>> _dead;  // freed at the end of the tick
     std::vector<chase::Rect> _rects_scratch;
-    bool _star_up_sound = true;
+    std::vector<PropInst> _props_scratch;
+    const Car* _breaker = nullptr;  // set only while a prop break runs
+    bool shadows_ = true;
 };
 
 }  // namespace zb

@@ -141,7 +141,7 @@ std::pair<std::unique_ptr<PanelBox>, Label*> UIK::counter(const std::string& kin
     value->h_align = HAlign::Left;
     value->h_flags = SIZE_EXPAND_FILL;
     Control* icon = row->add(UIIcon::make(kind, col));
-    icon->custom_min_size = {78, 60};
+    icon->custom_min_size = pv({78, 60});
     return {std::move(p), value};
 }
 

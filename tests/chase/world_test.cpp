@@ -134,7 +134,7 @@ TEST(World, EndOnceAndReviveClearsNearbyPolice) {
 }
 
 TEST(World, PinnedByPoliceIsBusted) {
-    World w;
+    World w(std::make_unique<GridCity>());
     std::string reason;
     w.on_game_over.push_back([&](const std::string& r) { reason = r; });
     w.reset(0);
@@ -155,7 +155,7 @@ TEST(World, PinnedByPoliceIsBusted) {
 }
 
 TEST(World, NearMissPaysAndCancelsOnTouch) {
-    World w;
+    World w(std::make_unique<GridCity>());
     w.reset(0);
     w.start_chase();
     Car* p = w.player;
@@ -163,6 +163,9 @@ TEST(World, NearMissPaysAndCancelsOnTouch) {
     while (w.cars.size() > 1) w._remove_car(w.cars.back().get());
     Traffic* t = w._spawn_traffic(p->pos, 14, 55);
     if (!t) GTEST_SKIP() << "no lane point";
+    // A mid-size footprint whatever model was drawn: a bus 6 behind would still be alongside.
+    t->half_len = 1.28f;
+    t->half_w = 0.62f;
     t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(M_PI));
     p->vel = Vec2(12, 0);
     t->vel = Vec2(-8, 0);
@@ -198,6 +201,7 @@ TEST(World, PoliceSpawnToTheStarTarget) {
     for (int i = 0; i < 60 * 30; ++i) {
         w.input_steer = (i / 120) % 3 - 1;
         w.tick(DT);
+        w.frame(DT);
         int alive = 0;
         for (const auto& c : w.cars)
             if (c->role == Role::COP && c->alive && !static_cast<Cop*>(c.get())->roadblock) ++alive;
@@ -240,6 +244,7 @@ TEST(World, LongRunEndsCleanly) {
     for (int i = 0; i < 60 * 120; ++i) {
         w.input_steer = ((i / 90) % 4 == 0) ? 1 : 0;
         w.tick(DT);
+        w.frame(DT);
         max_cops = std::max(max_cops, w._cop_count("police") + w._cop_count("police_bike"));
     }
     EXPECT_GT(w.time, 5);
@@ -248,4 +253,112 @@ TEST(World, LongRunEndsCleanly) {
     w.reset(0);  // a reset frees the whole run
     EXPECT_EQ(w.cars.front().get(), w.player);
     EXPECT_TRUE(w._near_pending.empty());
+}
+
+TEST(World, StreetPropsBreakPushOrStand) {
+    struct Case {
+        float speed;
+        bool player;
+        bool broken;
+        bool pushed;
+        int smashed;
+        double heat;
+    };
+    const Case cases[] = {
+        {0.4f, true, false, false, 0, 0.0},   // too slow: neither
+        {2.0f, true, false, true, 0, 0.0},    // pushed out
+        {3.0f, true, true, false, 1, 0.05},   // breaks, keeps 0.86
+        {3.0f, false, true, false, 0, 0.05},  // a police car: heat, no count
+    };
+    for (const Case& k : cases) {
+        auto city = std::make_unique<GridCity>();
+        GridCity* g = city.get();
+        World w(std::move(city));
+        w.reset(0);
+        w.start_chase();
+        while (w.cars.size() > 1) w._remove_car(w.cars.back().get());
+        PropInst lamp;
+        lamp.type = "lamp";
+        lamp.pos = {40.0, 20.0};
+        lamp.r = 0.3;
+        g->add_prop(lamp);
+        Car* c = k.player ? w.player : w._add_cop({0, 0}, 0, "police");
+        if (!k.player) w.player->place({10, 30}, 0);
+        c->place({40.0f - c->half_len - 0.1f, 20.0f}, 0);
+        c->vel = {k.speed, 0};
+        const Vec2 before = c->pos + c->vel * 0.0f;
+        w.heat = 0;
+        std::vector<PropInst> near;
+        // One collision pass without driving: the props step of the tick.
+        w.tick(0);
+        g->props_near({40, 20}, 1, near);
+        EXPECT_EQ(near.empty(), k.broken) << k.speed;
+        if (k.broken) {
+            EXPECT_NEAR(c->speed(), k.speed * 0.86f, 1e-4) << k.speed;
+        }
+        EXPECT_EQ(c->pos.x < before.x - 1e-4f, k.pushed) << k.speed;
+        EXPECT_EQ(w.smashed, k.smashed) << k.speed;
+        EXPECT_NEAR(w.heat, k.heat, 1e-9) << k.speed;
+    }
+}
+
+TEST(World, SpawnRulesAndParkingMemory) {
+    World w(std::make_unique<GridCity>());
+    w.reset(0);
+    w.start_chase();
+    // A spawned police car starts at 70 % of its top speed, made with the stars of the moment.
+    Cop* c = nullptr;
+    for (int k = 0; k < 20 && !c; ++k) c = w._spawn_cop();
+    ASSERT_TRUE(c);
+    EXPECT_NEAR(c->speed(), 0.7f * c->top_speed(), 1e-4);
+    EXPECT_FLOAT_EQ(c->max_speed, 14.0f);
+    EXPECT_TRUE(c->car_name.empty());
+    w.heat = 70;
+    w.tick(DT);
+    EXPECT_FLOAT_EQ(c->max_speed, 14.0f);  // keeps the speed it was made with
+    // Facing the target: it drives toward the player.
+    const Vec2 to = w.chase_pos - c->pos;
+    EXPECT_GE(glm::dot(c->fwd(), to), 0.0f);
+
+    // Parking places once considered stay as they were; never more than eight parked cars.
+    int parked = 0;
+    for (const auto& k : w.cars) parked += k->role == Role::PARKED;
+    const size_t keys = w._parked_keys.size();
+    EXPECT_EQ(w._spawn_parked(World::START, true), 0) << "all places near the start were considered at reset";
+    EXPECT_EQ(w._parked_keys.size(), keys);
+    EXPECT_LE(parked, 8);
+    while (w.cars.size() > 1) w._remove_car(w.cars.back().get());
+    for (int k = 0; k < 8; ++k) {
+        auto t = std::make_unique<Traffic>();
+        t->role = Role::PARKED;
+        t->place({200.0f + 10 * k, 200.0f}, 0);
+        w.cars.push_back(std::move(t));
+    }
+    w._parked_keys.clear();
+    EXPECT_EQ(w._spawn_parked({100, 100}, true), 0);
+}
+
+TEST(World, PlayerPinnedAgainstAWallBacksAway) {
+    World w(std::make_unique<GridCity>());
+    w.reset(0);
+    w.start_chase();
+    while (w.cars.size() > 1) w._remove_car(w.cars.back().get());
+    // The first block along z = 60 that has a building.
+    float bx = -1;
+    for (int i = 1; i < 12 && bx < 0; ++i) {
+        std::vector<chase::Rect> rects;
+        w.city().solids_near({40.0f * i + 20, 60}, 1, rects);
+        if (!rects.empty()) bx = 40.0f * i + 7.6f;
+    }
+    ASSERT_GT(bx, 0);
+    w.player->place({bx - 3.0f, 60.0f}, 0);  // nose to the building's -x side
+    bool reversed = false;
+    for (int i = 0; i < 120 && !reversed; ++i) {
+        w.tick(DT);
+        reversed = w.unstick_time() > 0;
+    }
+    ASSERT_TRUE(reversed);
+    w.tick(DT);
+    EXPECT_EQ(w.player->throttle, -1.0f);
+    EXPECT_EQ(w.player->steer, -static_cast<float>(w.input_steer));
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "game/city/blocks.h"
+#include "platform/core/hash.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
@@ -325,6 +326,9 @@ TEST(Parcels, BankBlockInEveryTheme) {
     }
     EXPECT_EQ(zb::city_display_name("kish"), "کیش");
     EXPECT_EQ(zb::city_display_name("nowhere"), "تهران");
+    // An id the catalogue does not know reaches the generator as Tehran.
+    EXPECT_EQ(zb::city_theme_for("nowhere"), "tehran");
+    EXPECT_EQ(zb::city_theme_for("shiraz"), "shiraz");
 }
 
 TEST(Parcels, CityLayoutZeroPutsOneHouseInEachQuarter) {
@@ -385,4 +389,42 @@ TEST(Parcels, TowersStandOnlyOutsideIsfahan) {
             ++seen;
         }
     EXPECT_GT(seen, 0);
+}
+
+TEST(BlockFrame, GoldenDayBlocksAreStable) {
+    // The finished kinds' day builds, pinned: their meshes, solids, props and draws must come out
+    // the same on every build (day geometry involves no trigonometry).
+    auto digest = [](const char* theme, const char* kind, int count) {
+        ThemeGuard g(theme);
+        std::vector<uint8_t> bytes;
+        auto put = [&](const void* p, size_t n) {
+            const uint8_t* b = static_cast<const uint8_t*>(p);
+            bytes.insert(bytes.end(), b, b + n);
+        };
+        int found = 0;
+        for (int32_t j = -30; j <= 30 && found < count; ++j)
+            for (int32_t i = -30; i <= 30 && found < count; ++i) {
+                if (Blocks::kind_at(i, j, 7) != kind) continue;
+                Blocks b;
+                b.build(ChunkKey{i, j}, 7, false);
+                put(b.m.v.data(), b.m.v.size() * sizeof(glm::vec3));
+                put(b.m.c.data(), b.m.c.size() * sizeof(glm::vec4));
+                for (const zb::GroundRect& r : b.rects) put(&r, sizeof r);
+                for (const zb::PropInst& p : b.props) {
+                    put(p.type.data(), p.type.size());
+                    put(&p.pos, sizeof p.pos);
+                    put(&p.rot, sizeof p.rot);
+                }
+                for (const zb::SignLabel& l : b.labels) put(l.text.data(), l.text.size());
+                put(&b.draws, sizeof b.draws);
+                ++found;
+            }
+        EXPECT_EQ(found, count) << theme << " " << kind;
+        return zb::murmur3_32(bytes.data(), uint32_t(bytes.size()), 0);
+    };
+    EXPECT_EQ(digest("tehran", "bank", 1), 2878396394u);
+    EXPECT_EQ(digest("tehran", "city", 6), 778692158u);
+    EXPECT_EQ(digest("tehran", "tower", 3), 4100263212u);
+    EXPECT_EQ(digest("isfahan", "old", 3), 4229830089u);
+    EXPECT_EQ(digest("shomal", "city", 3), 1472055053u);
 }

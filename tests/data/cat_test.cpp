@@ -327,6 +327,8 @@ TEST(CatBuild, VersionAndPackageSources) {
         {S(false, "", false, "", false, presets, "0.1"), "0.1", false, ""},
         {S(false, "", false, "", true, presets, "0.1"), "1.0", true, "ir.run"},
         {S(false, "", true, " ", true, "", ""), "", false, ""},
+        // an empty version is unknown even with the packed file present
+        {S(true, "", false, "", false, "", ""), "", false, ""},
     };
     for (const auto& c : cases) {
         Cat::BuildInfo b = Cat::resolve_build_info(c.src);

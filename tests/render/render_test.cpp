@@ -192,7 +192,7 @@ TEST(Render, BlendingOrderTextsLastAndTransparentViews) {
     text_mat->kind = zb::Material::Kind::Text;
     text_mat->name = "text";
     text_mat->transparent = true;
-    text_mat->depth_test = false;
+    text_mat->set("no_depth_test", 1);  // as the text meshes ask for floating texts
     text_mat->depth_write = false;
     text_mat->cull_back = false;
     text_mat->texture = tex;
@@ -264,6 +264,60 @@ TEST(Render, BadMeshesAreDrawnSafely) {
     zb::Image img = zb::render_image(s, cam, 64, 64, 0);
     EXPECT_EQ(img.width, 64);
     EXPECT_EQ(zb::shared_renderer()->stats().triangles, 1);
+
+    // Without indices a surface is a plain triangle list, here without normals (unshaded).
+    zb::Scene t;
+    t.env.background = hex("#000000");
+    auto list = std::make_shared<zb::Mesh>();
+    zb::Surface tri;
+    tri.v = {{-2, -2, 0}, {0, 2, 0}, {2, -2, 0}, {5, 5, 0}};  // one triangle and a stray vertex
+    tri.c.assign(4, hex("#ffd23f"));
+    auto mat = std::make_shared<zb::Material>();
+    mat->kind = zb::Material::Kind::Marker;
+    mat->name = "marker";
+    mat->transparent = true;
+    mat->cull_back = false;
+    mat->srgb_vertex_colors = true;
+    tri.material = mat;
+    list->surfaces.push_back(tri);
+    auto tn = zb::Node::make("marker");
+    tn->mesh = list;
+    t.root->add_child(tn);
+    zb::Image m = zb::render_image(t, cam, 64, 64, 0);
+    ASSERT_EQ(m.width, 64);
+    EXPECT_EQ(zb::shared_renderer()->stats().triangles, 1);
+    const uint8_t* c = m.at(32, 34);
+    EXPECT_NEAR(c[0], 0xff, 2);  // the colour as given: unshaded, sRGB in and out
+    EXPECT_NEAR(c[1], 0xd2, 2);
+    EXPECT_NEAR(c[2], 0x3f, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Render, SurfacesOutsideTheViewAreCulledButStillCastShadows) {
+    NEED_GL();
+    Fixture f;
+    // A tall box far outside the picture, up-sun of the view: culled from the colour pass, but its
+    // long shadow reaches the ground in view.
+    zb::Vox far;
+    far.box(dvec3(0, 20, 0), dvec3(2, 40, 2), hex("#ffffff"));
+    auto n = zb::Node::make("far");
+    n->mesh = far.commit();
+    const glm::vec3 dir = glm::normalize(glm::vec3(-0.62f, -0.72f, 0.3f));
+    const glm::vec3 target(-4, 0, 4);  // a visible ground point the top's shadow falls on
+    const glm::vec3 top = target - dir * (40.0f / -dir.y);
+    n->position = glm::vec3(top.x, 0, top.z);
+    f.scene.root->add_child(n);
+    const glm::vec2 p = f.cam.project(target + glm::vec3(0.5f, 0, 0.5f));
+    zb::Image with = f.draw();
+    const zb::FrameStats st = zb::shared_renderer()->stats();
+    EXPECT_EQ(st.culled, 1);
+    EXPECT_EQ(st.by_material.at("voxel"), 2);
+    n->cast_shadow = false;
+    zb::Image without = f.draw();
+    EXPECT_LT(lum(px(with, p)) + 30, lum(px(without, p)));
 }
 
 }  // namespace

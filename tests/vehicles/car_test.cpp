@@ -271,15 +271,15 @@ TEST(CarDamage, DamageWreckRepair) {
     EXPECT_FALSE(c.alive);
     EXPECT_EQ(c.hp, 0.0f);
     EXPECT_EQ(c.wreck_t, 0.0f);
-    EXPECT_EQ(c.visual.find("body")->material_override, Car::burnt_material());
-    EXPECT_EQ(c.visual.find("body")->mesh, scope.models.whole);  // the mesh stays
+    EXPECT_EQ(c.body->material_override, Car::burnt_material());
+    EXPECT_EQ(c.body->mesh, scope.models.whole);  // the mesh stays
     EXPECT_FALSE(c.damage(10));  // a wreck takes no more
     EXPECT_EQ(c.hp, 0.0f);
 
     c.repair_full();
     EXPECT_TRUE(c.alive);
     EXPECT_FLOAT_EQ(c.hp, 50);
-    EXPECT_EQ(c.visual.find("body")->material_override, nullptr);
+    EXPECT_EQ(c.body->material_override, nullptr);
 
     // On a live car: hit points and tyres only.
     c.damage(10);
@@ -295,7 +295,7 @@ TEST(CarDamage, DamageWreckRepair) {
     s2.alive = false;
     s2.repair_full();
     EXPECT_FALSE(s2.alive);
-    EXPECT_EQ(s2.visual.find("body")->material_override, nullptr);
+    EXPECT_EQ(s2.body->material_override, nullptr);
 }
 
 TEST(CarStatsTest, MissingKeysTakeDefaults) {
@@ -331,10 +331,9 @@ TEST(CarPose, LeanPitchAndSinking) {
     Car c;
     c.setup("paykan", zb::Color(1), {});
     c.place({3, 4}, 0.5f);
-    EXPECT_EQ(c.node_position, glm::vec3(3, 0, 4));
-    EXPECT_FLOAT_EQ(c.node_yaw, -0.5f);
+    EXPECT_EQ(c.node->position, glm::vec3(3, 0, 4));
     // The model's +x axis points along the heading.
-    glm::vec4 nose = c.node_matrix() * glm::vec4(1, 0, 0, 0);
+    glm::vec4 nose = c.node->local_matrix() * glm::vec4(1, 0, 0, 0);
     EXPECT_NEAR(nose.x, std::cos(0.5f), 1e-6);
     EXPECT_NEAR(nose.z, std::sin(0.5f), 1e-6);
 
@@ -344,47 +343,46 @@ TEST(CarPose, LeanPitchAndSinking) {
     c.sync_visual(1.0f / 16.0f);
     EXPECT_NEAR(c.lean(), -0.06f, 1e-6);
     c.sync_visual(0.125f);
-    EXPECT_NEAR(c.visual.roll, -0.12f, 1e-6);
+    EXPECT_NEAR(c.roll(), -0.12f, 1e-6);
     c.alive = false;
     c.sync_visual(0.125f);
-    EXPECT_NEAR(c.visual.roll, 0.0f, 1e-6);
+    EXPECT_NEAR(c.roll(), 0.0f, 1e-6);
     c.alive = true;
 
     // Pitch: nitro, airborne (clamped), ramp.
     c.steer = 0;
     c.nitro_t = 1;
     c.sync_visual(1.0f);
-    EXPECT_NEAR(c.visual.pitch, 0.03f, 1e-6);
+    EXPECT_NEAR(c.pitch(), 0.03f, 1e-6);
     c.air = true;
     c.vlift = 10;
     c.lift = 1.5f;
     c.sync_visual(1.0f);
-    EXPECT_NEAR(c.visual.pitch, 0.32f, 1e-6);
-    EXPECT_FLOAT_EQ(c.node_position.y, 1.5f);
-    EXPECT_FLOAT_EQ(c.ground.position.y, -1.5f);  // decals stay on the ground
+    EXPECT_NEAR(c.pitch(), 0.32f, 1e-6);
+    EXPECT_FLOAT_EQ(c.node->position.y, 1.5f);
+    EXPECT_FLOAT_EQ(c.ground->position.y, -1.5f);  // decals stay on the ground
     c.air = false;
     c.lift = 0;
     c.ramp_pitch = 0.2f;
     c.sync_visual(1.0f);
-    EXPECT_NEAR(c.visual.pitch, 0.2f, 1e-6);
+    EXPECT_NEAR(c.pitch(), 0.2f, 1e-6);
 
     // Sinking: drops, noses down, hides the ground node.
     c.sinking = true;
     c.alive = false;
     c.sink_t = 1.0f;
     c.sync_visual(0.5f);
-    EXPECT_NEAR(c.node_position.y, -(0.9f + 0.7f * 0.7f), 1e-5);
-    EXPECT_NEAR(c.visual.pitch, -0.35f, 1e-6);
-    EXPECT_NEAR(c.visual.roll, 0.05f * std::sin(3.0f), 1e-6);
-    EXPECT_FALSE(c.ground.visible);
+    EXPECT_NEAR(c.node->position.y, -(0.9f + 0.7f * 0.7f), 1e-5);
+    EXPECT_NEAR(c.pitch(), -0.35f, 1e-6);
+    EXPECT_NEAR(c.roll(), 0.05f * std::sin(3.0f), 1e-6);
+    EXPECT_FALSE(c.ground->visible);
 }
 
 TEST(CarPose, PoseBeforeSetupOnlyMovesTheNode) {
     Car c;
     c.place({1, 2}, 1.0f);
-    EXPECT_FALSE(c.has_scene());
-    EXPECT_EQ(c.node_position, glm::vec3(1, 0, 2));
-    EXPECT_TRUE(c.visual.parts.empty());
+    EXPECT_EQ(c.visual, nullptr);
+    EXPECT_EQ(c.node->position, glm::vec3(1, 0, 2));
 }
 
 TEST(CarLights, LightBarTable) {
@@ -400,8 +398,8 @@ TEST(CarLights, LightBarTable) {
         Car c;
         c.role = Role::COP;
         c.setup(r.model, zb::Color(1), {});
-        const zb::CarPart* red = c.visual.find("bar_red");
-        const zb::CarPart* blue = c.visual.find("bar_blue");
+        zb::NodePtr red = c.bar_red;
+        zb::NodePtr blue = c.bar_blue;
         ASSERT_TRUE(red && blue);
         EXPECT_FALSE(red->cast_shadow);
         const zb::Surface& rs = red->mesh->surfaces.at(0);
@@ -422,7 +420,7 @@ TEST(CarLights, LightBarTable) {
     }
     Car plain;
     plain.setup("paykan", zb::Color(1), {});
-    EXPECT_EQ(plain.visual.find("bar_red"), nullptr);
+    EXPECT_EQ(plain.bar_red, nullptr);
 }
 
 TEST(CarLights, LightBarFlashesAndDarksWhenWrecked) {
@@ -434,25 +432,38 @@ TEST(CarLights, LightBarFlashesAndDarksWhenWrecked) {
     c.role = Role::COP;
     c.setup("police", zb::Color(1), {});
     auto shown = [&](const char* node_part, bool ground = false) {
-        return (ground ? c.ground : c.visual).find(node_part)->visible;
+        return (ground ? c.ground : c.visual)->find(node_part)->visible;
     };
+    // The pools: squares of 6.4 flat at the decal height, additive, no shadow.
+    for (const zb::NodePtr& pool : {c.pool_red, c.pool_blue}) {
+        ASSERT_TRUE(pool && pool->mesh);
+        EXPECT_FALSE(pool->cast_shadow);
+        const zb::Surface& s = pool->mesh->surfaces.at(0);
+        EXPECT_EQ(s.material, zb::Vox::light_material());
+        for (auto& v : s.v) {
+            EXPECT_NEAR(v.y, 0.2f, 1e-6);
+            EXPECT_NEAR(std::fabs(v.x), 3.2f, 1e-5);
+            EXPECT_NEAR(std::fabs(v.z), 3.2f, 1e-5);
+        }
+    }
+    EXPECT_EQ(c.pool_red->parent(), c.ground.get());
     c.sync_visual(0.0f);
-    EXPECT_TRUE(shown("bar_red"));
-    EXPECT_FALSE(shown("bar_blue"));
-    EXPECT_TRUE(shown("pool_red", true));
+    EXPECT_TRUE(shown("BarRed"));
+    EXPECT_FALSE(shown("BarBlue"));
+    EXPECT_TRUE(shown("PoolRed", true));
     c.sync_visual(1.0f / 6.0f + 0.001f);
-    EXPECT_FALSE(shown("bar_red"));
-    EXPECT_TRUE(shown("bar_blue"));
-    EXPECT_TRUE(shown("pool_blue", true));
-    EXPECT_FALSE(shown("pool_red", true));
+    EXPECT_FALSE(shown("BarRed"));
+    EXPECT_TRUE(shown("BarBlue"));
+    EXPECT_TRUE(shown("PoolBlue", true));
+    EXPECT_FALSE(shown("PoolRed", true));
     c.sync_visual(1.0f / 6.0f);
-    EXPECT_TRUE(shown("bar_red"));
+    EXPECT_TRUE(shown("BarRed"));
     c.wreck();
     c.sync_visual(1.0f / 6.0f);
-    EXPECT_FALSE(shown("bar_red"));
-    EXPECT_FALSE(shown("bar_blue"));
-    EXPECT_FALSE(shown("pool_red", true));
-    EXPECT_FALSE(shown("pool_blue", true));
+    EXPECT_FALSE(shown("BarRed"));
+    EXPECT_FALSE(shown("BarBlue"));
+    EXPECT_FALSE(shown("PoolRed", true));
+    EXPECT_FALSE(shown("PoolBlue", true));
 }
 
 TEST(CarLights, NightLampsFollowRoleAndLife) {
@@ -468,11 +479,11 @@ TEST(CarLights, NightLampsFollowRoleAndLife) {
     c.setup("paykan", zb::Color(1), {});
     c.sync_visual(DT);
     EXPECT_FALSE(c.lamps_lit());
-    EXPECT_EQ(c.visual.find("body")->mesh, m.whole);
-    EXPECT_EQ(c.visual.find("lamps")->mesh, nullptr);
-    EXPECT_EQ(c.visual.find("lamps")->material_override, zb::Vox::glow_material());
-    EXPECT_FALSE(c.visual.find("lamps")->cast_shadow);
-    EXPECT_FALSE(c.ground.find("beams")->visible);
+    EXPECT_EQ(c.body->mesh, m.whole);
+    EXPECT_EQ(c.lamps->mesh, nullptr);
+    EXPECT_EQ(c.lamps->material_override, zb::Vox::glow_material());
+    EXPECT_FALSE(c.lamps->cast_shadow);
+    EXPECT_FALSE(c.beams->visible);
     ASSERT_EQ(m.beam_colors.size(), 1u);
     EXPECT_EQ(m.beam_colors[0], Car::BEAM_COLOR);
 
@@ -480,14 +491,14 @@ TEST(CarLights, NightLampsFollowRoleAndLife) {
     c.role = Role::PLAYER;
     c.sync_visual(DT);
     EXPECT_TRUE(c.lamps_lit());
-    EXPECT_EQ(c.visual.find("body")->mesh, m.no_lamps);
-    EXPECT_EQ(c.visual.find("lamps")->mesh, m.lamps);
-    EXPECT_TRUE(c.ground.find("beams")->visible);
+    EXPECT_EQ(c.body->mesh, m.no_lamps);
+    EXPECT_EQ(c.lamps->mesh, m.lamps);
+    EXPECT_TRUE(c.beams->visible);
     c.role = Role::PARKED;
     c.sync_visual(DT);
     EXPECT_FALSE(c.lamps_lit());
-    EXPECT_EQ(c.visual.find("body")->mesh, m.whole);
-    EXPECT_FALSE(c.ground.find("beams")->visible);
+    EXPECT_EQ(c.body->mesh, m.whole);
+    EXPECT_FALSE(c.beams->visible);
 
     // Traffic is lit from set-up; a wreck goes dark.
     Car t;
@@ -503,9 +514,9 @@ TEST(CarLights, NightLampsFollowRoleAndLife) {
     Car d;
     d.world = &w;
     d.setup("police", zb::Color(1), {});
-    EXPECT_EQ(d.visual.find("lamps"), nullptr);
-    EXPECT_EQ(d.ground.find("beams"), nullptr);
-    EXPECT_EQ(d.ground.find("pool_red"), nullptr);
+    EXPECT_EQ(d.lamps, nullptr);
+    EXPECT_EQ(d.beams, nullptr);
+    EXPECT_EQ(d.pool_red, nullptr);
 }
 
 TEST(CarLights, CosmeticsColoursAndBeams) {
@@ -520,7 +531,7 @@ TEST(CarLights, CosmeticsColoursAndBeams) {
     EXPECT_EQ(d.smoke_col, zb::Color(0.1f, 0.2f, 0.3f, 1));
     EXPECT_EQ(d.flame_col, zb::Color(0, 0, 0, 0));
     EXPECT_EQ(scope.models.cosmetics_calls, 1);
-    EXPECT_NE(d.visual.find("spoiler"), nullptr);
+    EXPECT_NE(d.visual->find("spoiler"), nullptr);
     EXPECT_TRUE(scope.models.beam_colors.empty());
     // At night the beams are rebuilt in the lights colour times 0.36.
     w.night = true;
@@ -557,4 +568,39 @@ TEST(CarStatsTest, FromCatalogueRow) {
     // Ids are unique handles.
     Car a, b;
     EXPECT_NE(a.id, b.id);
+}
+
+TEST(CarScene, FactoryModelsAndNodes) {
+    // No fake installed: the vehicle model factory serves footprints and meshes.
+    zbtest::FakeWorld w;
+    w.night = true;
+    Car c;
+    c.world = &w;
+    c.role = Role::COP;
+    c.setup("bus", zb::Color(1), {});
+    EXPECT_FLOAT_EQ(c.half_len, 3.1f);
+    EXPECT_FLOAT_EQ(c.half_w, 0.78f);
+    EXPECT_EQ(c.circles().size(), 5);
+    ASSERT_TRUE(c.body && c.body->mesh);
+    EXPECT_FALSE(c.body->mesh->empty());
+    ASSERT_TRUE(c.beams);
+    EXPECT_TRUE(c.beams->mesh);
+    // Set up again: the old visual and ground nodes are gone, not doubled.
+    c.setup("police", zb::Color(1), {});
+    EXPECT_EQ(c.node->children().size(), 2u);
+    EXPECT_EQ(c.visual->parent(), c.node.get());
+    EXPECT_EQ(c.ground->parent(), c.node.get());
+    EXPECT_TRUE(c.bar_red);
+    // Rolling right tips the roof toward +z; pitching lifts the nose.
+    c.place({0, 0}, 0);
+    c.vel = {10, 0};
+    c.steer = -1;  // a left turn leans the car to its right
+    c.sync_visual(1.0f);
+    glm::vec4 up = c.visual->local_matrix() * glm::vec4(0, 1, 0, 0);
+    EXPECT_GT(up.z, 0.1f);
+    c.steer = 0;
+    c.ramp_pitch = 0.3f;
+    for (int i = 0; i < 30; ++i) c.sync_visual(1.0f);
+    glm::vec4 nose = c.visual->local_matrix() * glm::vec4(1, 0, 0, 0);
+    EXPECT_GT(nose.y, 0.25f);
 }

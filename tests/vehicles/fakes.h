@@ -37,10 +37,12 @@ public:
         beam_colors.push_back(c);
         return beams;
     }
-    void add_cosmetics(const std::string&, const zb::MeshPtr&, const zb::CarCosmetics&, zb::CarNode& body,
-                       zb::CarNode&) override {
+    void add_cosmetics(const std::string&, const zb::MeshPtr&, const zb::CarCosmetics&, const zb::NodePtr& body,
+                       const zb::NodePtr&, const zb::MaterialPtr&) override {
         ++cosmetics_calls;
-        body.parts.push_back(zb::CarPart{"spoiler", std::make_shared<zb::Mesh>(), nullptr, true, true});
+        auto n = zb::Node::make("spoiler");
+        n->mesh = std::make_shared<zb::Mesh>();
+        body->add_child(n);
     }
 };
 

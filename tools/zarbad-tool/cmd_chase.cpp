@@ -1,5 +1,8 @@
 // A headless chase: the world stepped at 60 ticks a second with full throttle and a scripted steer.
+#include <algorithm>
 #include <cstdio>
+
+#include <glm/geometric.hpp>
 
 #include "game/world.h"
 #include "tool.h"
@@ -33,20 +36,65 @@ static Command chase_cmd(
             const int per = static_cast<int>(period * 60);
             w.input_steer = (per > 0 && i % per < per / 4) ? 1 : 0;
             w.tick(1.0 / 60.0);
-            if (i % 600 == 599 || i == ticks - 1 || (!reason.empty() && w.game_ended)) {
+            w.frame(1.0 / 60.0);
+            if (i % 120 == 119 || i == ticks - 1 || (!reason.empty() && w.game_ended)) {
                 int cops = 0, traffic = 0, parked = 0;
+                float nearest = 1e9f;
                 for (const auto& c : w.cars) {
+                    if (c->role == zb::Role::COP && c->alive) nearest = std::min(nearest, glm::length(c->pos - w.chase_pos));
                     cops += c->role == zb::Role::COP;
                     traffic += c->role == zb::Role::TRAFFIC;
                     parked += c->role == zb::Role::PARKED;
                 }
                 const zb::Vec2 p = w.chase_pos;
                 std::printf("t=%6.1f chase=%6.1f stars=%d heat=%6.1f score=%6d cash=%4d near=%d cops=%d traffic=%d "
-                            "parked=%d bust=%.2f pos=(%.0f,%.0f) %s\n",
+                            "parked=%d bust=%.2f pos=(%.0f,%.0f) cop_d=%.0f %s\n",
                             (i + 1) / 60.0, w.time, w.stars, w.heat, w.total_score(), w.run_cash, w.near_count, cops,
-                            traffic, parked, w.bust, p.x, p.y, w.game_ended ? reason.c_str() : "");
+                            traffic, parked, w.bust, p.x, p.y, nearest, w.game_ended ? reason.c_str() : "");
             }
             if (w.game_ended && !reason.empty()) break;
         }
+        return 0;
+    });
+
+#include "game/world_scene.h"
+#include "platform/render/png.h"
+#include "platform/render/renderer.h"
+
+static Command chaseshot_cmd(
+    "chaseshot", "chaseshot FILE.png [--seconds S] [--seed N] [--portrait]   picture of a headless chase",
+    [](const Args& a) {
+        if (a.empty()) {
+            std::fprintf(stderr, "usage: zarbad-tool chaseshot FILE.png [--seconds S] [--seed N] [--portrait]\n");
+            return 2;
+        }
+        double seconds = 10;
+        long long seed = 3;
+        if (!to_double(flag_value(a, "--seconds", "10"), &seconds) || !to_int(flag_value(a, "--seed", "3"), &seed)) return 2;
+        const bool portrait = has_flag(a, "--portrait");
+        const int W = portrait ? 720 : 1280, H = portrait ? 1280 : 720;
+        zb::World::match_cfg.active = true;
+        zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
+        zb::World::match_cfg.city = "tehran";
+        zb::World w;
+        w.cam.set_view_size(W, H);
+        w.set_portrait(portrait);
+        w.reset(0);
+        w.start_chase();
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            w.input_steer = (i % 200 < 30) ? 1 : 0;
+            w.tick(1.0 / 60.0);
+            w.frame(1.0 / 60.0);
+        }
+        zb::WorldScene ws(w);
+        ws.sync();
+        std::string err;
+        zb::Image img = zb::render_image(ws.scene, w.cam, W, H, 4, &err);
+        if (img.width == 0) {
+            std::fprintf(stderr, "zarbad-tool: %s\n", err.c_str());
+            return 1;
+        }
+        zb::write_png(a[0], img);
+        std::printf("%s: chunks=%d cars=%zu stars=%d\n", a[0].c_str(), w.city().loaded_chunks(), w.cars.size(), w.stars);
         return 0;
     });

@@ -1,4 +1,5 @@
 // City views: kind maps and per-block digests. The same input gives the same bytes on every build.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -49,5 +50,93 @@ static Command citydump_cmd(
                             b.waters.size(), b.props.size(), b.zones.size(), b.spots.size(), b.labels.size(),
                             vertex_count(b), (long long)b.draws);
             }
+        return 0;
+    });
+
+// ---- cityshot: the streamed city around a ground point under the chase camera ----
+#include "game/city/city.h"
+#include "game/iso_cam.h"
+#include "platform/render/png.h"
+#include "platform/render/renderer.h"
+
+namespace {
+// The chase world's lighting by time of day, with shadows on (every energy halved).
+void light_scene(zb::Scene& s, bool night, const std::string& theme) {
+    const float k = 0.5f;
+    s.sun.direction = glm::vec3(-0.62f, -0.72f, 0.3f);
+    s.sun.shadows = true;
+    s.sun.shadow_distance = 110.0f;
+    s.sun.shadow_bias = 0.04f;
+    s.sun.normal_bias = 1.0f;
+    s.sun.shadow_opacity = 0.72f;
+    if (night) {
+        s.sun.color = {0.6f, 0.68f, 1.0f};
+        s.sun.energy = 0.3f * k;
+        s.env.ambient_color = {0.42f, 0.5f, 0.85f};
+        s.env.ambient_energy = 0.42f * k;
+        s.env.background = zb::hex("#1b2a3a");
+    } else if (theme == "tabriz") {
+        s.sun.color = {0.93f, 0.96f, 1.0f};
+        s.sun.energy = 0.78f * k;
+        s.env.ambient_color = {0.78f, 0.86f, 1.0f};
+        s.env.ambient_energy = 0.52f * k;
+        s.env.background = zb::hex("#8fae7a");
+    } else {
+        s.sun.color = {1.0f, 0.97f, 0.9f};
+        s.sun.energy = 0.78f * k;
+        s.env.ambient_color = {0.86f, 0.9f, 1.0f};
+        s.env.ambient_energy = 0.52f * k;
+        s.env.background = zb::hex("#5bc24e");
+    }
+}
+}  // namespace
+
+static Command cityshot_cmd(
+    "cityshot",
+    "cityshot --seed S --theme T --at X Z [--night] [--landscape] FILE.png\n"
+    "                        the streamed city around a ground point under the chase camera",
+    [](const Args& a) {
+        long long seed = 0;
+        double x = 0, z = 0;
+        const std::string theme = flag_value(a, "--theme", "");
+        const auto at = flag_values(a, "--at", 2);
+        const std::string file = a.empty() ? "" : a.back();
+        bool ok = to_int(flag_value(a, "--seed", "x"), &seed) && !theme.empty() && at.size() == 2 &&
+                  to_double(at[0], &x) && to_double(at[1], &z) && std::isfinite(x) && std::isfinite(z) &&
+                  std::abs(x) < 4.0e10 && std::abs(z) < 4.0e10 && file.size() > 4 &&
+                  file.substr(file.size() - 4) == ".png";
+        if (!ok) {
+            std::fprintf(stderr, "usage: zarbad-tool cityshot --seed S --theme T --at X Z [--night] [--landscape] FILE.png\n");
+            return 2;
+        }
+        const bool night = has_flag(a, "--night"), landscape = has_flag(a, "--landscape");
+        const int w = landscape ? 1280 : 720, h = landscape ? 720 : 1280;
+        zb::Blocks::apply_theme(theme);
+        zb::Scene scene;
+        light_scene(scene, night, theme);
+        zb::City city;
+        city.night = night;
+        city.aniso = landscape ? glm::dvec2(1.0, 1.0) : glm::dvec2(0.75, 1.35);
+        scene.root->add_child(city.node);
+        city.setup(seed);
+        const glm::dvec2 focus(x, z);
+        city.update_stream(focus, 999);
+        zb::IsoCam cam;
+        cam.set_portrait(!landscape);
+        cam.set_view_size(w, h);
+        cam.snap(focus);
+        std::string err;
+        zb::Image img = zb::render_image(scene, cam, w, h, 4, &err);
+        if (img.width == 0) {
+            std::fprintf(stderr, "zarbad-tool: %s\n", err.c_str());
+            return 1;
+        }
+        if (!zb::write_png(file, img)) {
+            std::fprintf(stderr, "zarbad-tool: cannot write %s\n", file.c_str());
+            return 1;
+        }
+        const zb::FrameStats& st = zb::shared_renderer()->stats();
+        std::printf("%s: %dx%d, %zu chunks, %d draw calls (%d shadow), %lld triangles\n", file.c_str(), img.width,
+                    img.height, city.chunks.size(), st.draw_calls, st.shadow_draw_calls, (long long)st.triangles);
         return 0;
     });

@@ -1,4 +1,5 @@
 // Renders the renderer's fixed test scene headless into a PNG.
+#include <algorithm>
 #include <cstdio>
 
 #include "game/demo_scene.h"
@@ -9,10 +10,11 @@
 using namespace zbtool;
 
 static Command scene_cmd(
-    "scene", "scene FILE.png [--size W H] [--portrait] [--no-shadows] [--no-cut] [--msaa N]  render the test scene",
+    "scene", "scene FILE.png [--size W H] [--portrait] [--no-shadows] [--no-cut] [--msaa N] [--crop X Y W H]  render the test scene",
     [](const Args& a) {
         if (a.empty() || a[0].rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: zarbad-tool scene FILE.png [--size W H] [--portrait] [--no-shadows] [--no-cut] [--msaa N]\n");
+            std::fprintf(stderr, "usage: zarbad-tool scene FILE.png [--size W H] [--portrait] [--no-shadows] [--no-cut] [--msaa N] "
+                                 "[--crop X Y W H]\n");
             return 2;
         }
         const bool portrait = has_flag(a, "--portrait");
@@ -40,6 +42,24 @@ static Command scene_cmd(
             std::fprintf(stderr, "zarbad-tool: %s\n", err.c_str());
             return 1;
         }
+        auto crop = flag_values(a, "--crop", 4);
+        if (!crop.empty()) {
+            long long c[4];
+            for (int k = 0; k < 4; ++k)
+                if (!to_int(crop[size_t(k)], &c[k]) || c[k] < 0) {
+                    std::fprintf(stderr, "zarbad-tool: bad --crop\n");
+                    return 2;
+                }
+            const int x0 = int(std::min<long long>(c[0], img.width)), y0 = int(std::min<long long>(c[1], img.height));
+            const int cw = int(std::min<long long>(c[2], img.width - x0)), ch = int(std::min<long long>(c[3], img.height - y0));
+            if (cw <= 0 || ch <= 0) {
+                std::fprintf(stderr, "zarbad-tool: --crop lies outside the picture\n");
+                return 2;
+            }
+            zb::Image part(cw, ch);
+            for (int y = 0; y < ch; ++y) std::copy(img.at(x0, y0 + y), img.at(x0, y0 + y) + size_t(cw) * 4, part.at(0, y));
+            img = std::move(part);
+        }
         if (!zb::write_png(a[0], img)) {
             std::fprintf(stderr, "zarbad-tool: cannot write %s\n", a[0].c_str());
             return 1;
@@ -47,6 +67,7 @@ static Command scene_cmd(
         const zb::FrameStats& st = zb::shared_renderer()->stats();
         std::printf("%s: %dx%d, %d draw calls (%d shadow), %lld triangles\n", a[0].c_str(), img.width, img.height,
                     st.draw_calls, st.shadow_draw_calls, (long long)st.triangles);
-        for (const auto& [name, n] : st.by_material) std::printf("  %-12s %d\n", name.empty() ? "(unnamed)" : name.c_str(), n);
+        for (const auto& [name, n] : st.by_material)
+            if (n) std::printf("  %-12s %d\n", name.empty() ? "(unnamed)" : name.c_str(), n);
         return 0;
     });

@@ -93,6 +93,33 @@ zbtool::GalleryView dialog("dialog", [](ui::Control& root) {
     root.add(std::move(d.root));
 });
 
+zbtool::GalleryView texts("text", [](ui::Control& root) {
+    auto* margin = root.make<ui::MarginBox>();
+    margin->set_full_rect();
+    for (float& m : margin->margin) m = UIK::px(40);
+    auto* col = margin->make<ui::VBox>();
+    col->gap = UIK::px(24);
+    // Wrapped, right-aligned paragraph.
+    auto para = UIK::label("همه‌ی پیشرفتت پاک می‌شه: پول، ماشین‌ها، ارتقاها، شهرها، مأموریت‌ها و رکوردها. "
+                           "بازی از اول شروع می‌شه و این کار برگشت نداره!",
+                           44, UIK::WHITE, 8);
+    para->autowrap = true;
+    para->h_align = ui::HAlign::Right;
+    col->add(std::move(para));
+    // Mixed runs: Persian, digits with the separator, Latin, punctuation.
+    col->add(UIK::label("نسخه‌ی شما ۱.۵.۴  ←  نسخه‌ی جدید ۱.۵.۵ (Cafe Bazaar)", 40, UIK::EDGE, 8));
+    col->add(UIK::label("جایزه‌ی روزانه: ۱٬۲۵۰ دلار — روز ۳ از ۷", 48, UIK::CASH, 10, true));
+    // Names from outside: an override that would flip the row, a missing glyph, an over-long name.
+    col->add(UIK::label("راننده: \u202Eعلی\u202C Ali 名 😀", 40, UIK::WHITE, 8));
+    auto longname = UIK::label("اسم خیلی خیلی طولانی یک بازیکن که از سرور آمده و جا نمی‌شود", 44, UIK::GOLD, 10);
+    longname->clip_text = true;
+    longname->custom_min_size = UIK::pv({520, 0});
+    longname->h_flags = ui::SIZE_SHRINK_CENTER;
+    auto* framed = static_cast<ui::PanelBox*>(col->add(UIK::panel(UIK::NAVY_D, UIK::EDGE, 3, 10)));
+    framed->h_flags = ui::SIZE_SHRINK_CENTER;
+    framed->add(std::move(longname));
+});
+
 zbtool::GalleryView icons("icons", [](ui::Control& root) {
     auto* bg = root.make<ui::ColorRect>(UIK::NAVY_D);
     bg->set_full_rect();

@@ -1,30 +1,20 @@
 #pragma once
-// The road lattice as the drivers see it: crossings at whole multiples of CELL on both axes, roads
-// H to each side of the lattice lines. Pure maths, the same numbers as the city streamer's.
-#include <cmath>
-
+// The road lattice as the drivers see it, on the ground vectors of the cars: crossings at whole
+// multiples of CELL on both axes, roads H to each side of the lattice lines. The city streamer's
+// class-wide lattice is the one definition; this only converts.
 #include <glm/vec2.hpp>
+
+#include "game/city/city.h"
 
 namespace zb {
 
 struct RoadLattice {
-    static constexpr float CELL = 40.0f;
-    static constexpr float H = 6.0f;
+    static constexpr float CELL = static_cast<float>(City::CELL);
+    static constexpr float H = static_cast<float>(City::H);
 
-    // Within H of a lattice line on either axis.
-    static bool is_road(glm::vec2 p) { return std::fabs(line_offset(p.x)) <= H || std::fabs(line_offset(p.y)) <= H; }
-    // ((v + H) mod CELL) - H with the modulo taken into [0, CELL).
-    static float line_offset(float v) {
-        float m = std::fmod(v + H, CELL);
-        if (m < 0) m += CELL;
-        return m - H;
-    }
-    // The crossing nearest to p: each coordinate over CELL rounded to the nearest whole
-    // number, halves away from zero.
-    static glm::ivec2 nearest_node(glm::vec2 p) {
-        return {static_cast<int>(std::round(p.x / CELL)), static_cast<int>(std::round(p.y / CELL))};
-    }
-    static glm::vec2 node_pos(glm::ivec2 n) { return glm::vec2(n) * CELL; }
+    static bool is_road(glm::vec2 p) { return City::is_road(glm::dvec2(p)); }
+    static glm::ivec2 nearest_node(glm::vec2 p) { return City::nearest_node(glm::dvec2(p)); }
+    static glm::vec2 node_pos(glm::ivec2 n) { return glm::vec2(City::node_pos(n)); }
 };
 
 }  // namespace zb

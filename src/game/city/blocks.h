@@ -196,8 +196,10 @@ public:
     bool old_quarter = false;
 };
 
-// The city's Persian display name for the billboard of the start block. The catalogue owns these
-// names; this is the one seam through which the block generator reads them.
+// The city's Persian display name (from the catalogue) for the billboard of the start block.
 std::string city_display_name(const std::string& id);
+// The theme id for a city id: the catalogue's row for it, so an id with no row becomes "tehran"
+// before it reaches apply_theme. The chase world applies apply_theme(city_theme_for(city)).
+std::string city_theme_for(const std::string& id);
 
 }  // namespace zb

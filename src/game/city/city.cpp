@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include <glm/geometric.hpp>
 
 #include "game/city/props.h"
+#include "platform/text/font.h"
+#include "platform/text/text_mesh.h"
 #include "platform/core/int_math.h"
 
 namespace zb {
@@ -23,10 +26,19 @@ MaterialPtr water_material() {
     return m;
 }
 
-int32_t floor_key(double v) { return int32_t(std::floor((v + 6.0) / 40.0)); }
+// Whole numbers from ground coordinates, saturated into the key range (a point far outside the
+// city or not a number must not make an out-of-range conversion).
+int32_t to_key(double v) {
+    if (!(v == v)) return 0;
+    if (v <= double(INT32_MIN)) return INT32_MIN;
+    if (v >= double(INT32_MAX)) return INT32_MAX;
+    return int32_t(v);
+}
+
+int32_t floor_key(double v) { return to_key(std::floor((v + 6.0) / 40.0)); }
 
 // Nearest integer, halves away from zero.
-int32_t round_away(double v) { return int32_t(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+int32_t round_away(double v) { return to_key(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 bool hard_kind(const std::string& k) {
     static const char* K[] = {"bank",    "parking", "gas",     "repair",  "industrial", "metro",
@@ -56,8 +68,40 @@ double City::view_distance(const glm::dvec2& f, const glm::dvec2& p) const {
 
 void City::setup(int64_t seed) {
     world_seed = seed;
+    for (auto& [k, ch] : chunks) ch->node->queue_free();
     chunks.clear();
     load_order.clear();
+}
+
+NodePtr City::make_sign(const SignText& t) {
+    static const text::FontPtr FONT = text::Font::asset("fonts/Vazirmatn-Black.ttf");
+    if (!FONT) return nullptr;
+    text::Text3D opts;
+    opts.font_px = t.font_size;
+    opts.pixel_size = float(t.pixel_size);
+    opts.outline_px = t.outline_size;
+    opts.color = t.color;
+    opts.outline_color = t.outline;
+    opts.billboard = false;  // fixed on its face, readable from the front only
+    MeshPtr mesh = text::make_text_mesh(FONT, t.text, opts);
+    if (!mesh || mesh->empty()) return nullptr;
+    NodePtr n = Node::make("sign");
+    n->mesh = std::move(mesh);
+    n->position = glm::vec3(t.pos);
+    n->set_rotation_y(float(t.rot));
+    n->cast_shadow = false;
+    return n;
+}
+
+glm::mat4 City::prop_matrix(const glm::dvec3& pos, double rot, double scale) {
+    // Turning by rot takes the model's +x to (cos rot, 0, -sin rot).
+    const float c = float(std::cos(rot) * scale), s = float(std::sin(rot) * scale), k = float(scale);
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(c, 0, -s, 0);
+    m[1] = glm::vec4(0, k, 0, 0);
+    m[2] = glm::vec4(s, 0, c, 0);
+    m[3] = glm::vec4(float(pos.x), float(pos.y), float(pos.z), 1);
+    return m;
 }
 
 std::unique_ptr<Chunk> City::make_chunk(ChunkKey k, int64_t seed, bool night, bool shadows) {
@@ -72,30 +116,39 @@ std::unique_ptr<Chunk> City::make_chunk(ChunkKey k, int64_t seed, bool night, bo
     c->waters = std::move(b.waters);
     c->spots = std::move(b.spots);
 
-    auto node = std::make_shared<ChunkNode>();
-    node->name = "Chunk_" + std::to_string(k.i) + "_" + std::to_string(k.j);
-    node->pos = glm::dvec3(b.origin.x, 0.0, b.origin.y);
-    node->block = b.m.commit(Vox::material());
-    node->block_shadows = shadows;
-    if (!b.wat.is_empty()) node->water = b.wat.commit(water_material());
-    if (!b.glow.is_empty()) node->glow = b.glow.commit(Vox::glow_material());
-    if (!b.light.is_empty()) node->light = b.light.commit(Vox::light_material());
+    c->node = Node::make("Chunk_" + std::to_string(k.i) + "_" + std::to_string(k.j));
+    c->node->position = glm::vec3(float(b.origin.x), 0.0f, float(b.origin.y));
+    c->node->mesh = b.m.commit(Vox::material());
+    c->node->cast_shadow = shadows;
+    auto part = [&](const char* name, const Vox& v, MaterialPtr mat) -> NodePtr {
+        if (v.is_empty()) return nullptr;
+        NodePtr n = Node::make(name);
+        n->mesh = v.commit(std::move(mat));
+        n->cast_shadow = false;
+        c->node->add_child(n);
+        return n;
+    };
+    c->water = part("water", b.wat, water_material());
+    c->glow = part("glow", b.glow, Vox::glow_material());
+    c->light = part("light", b.light, Vox::light_material());
 
     // One instanced mesh per prop type, types in the order they first appear.
     for (PropInst& p : c->props) {
         auto it = c->mms.find(p.type);
         if (it == c->mms.end()) {
-            PropBatch batch;
-            batch.type = p.type;
-            batch.mesh = Props::mesh(p.type);
-            batch.cast_shadows = shadows;
-            node->props.push_back(std::move(batch));
-            it = c->mms.emplace(p.type, node->props.size() - 1).first;
+            NodePtr n = Node::make("props_" + p.type);
+            n->instances = std::make_shared<Instances>();
+            n->instances->mesh = Props::mesh(p.type);
+            n->cast_shadow = shadows;
+            c->node->add_child(n);
+            it = c->mms.emplace(p.type, n).first;
         }
-        PropBatch& batch = node->props[it->second];
-        p.idx = int(batch.instances.size());
+        Instances& inst = *it->second->instances;
+        p.idx = int(inst.size());
         const glm::dvec2 local = p.pos - b.origin;
-        batch.instances.push_back(PropInstanceXf{glm::dvec3(local.x, 0.12, local.y), p.rot, 1.0});
+        inst.xf.push_back(prop_matrix(glm::dvec3(local.x, 0.12, local.y), p.rot, 1.0));
+        inst.color.push_back(glm::vec4(1.0f));
+        ++inst.version;
     }
 
     for (const SignLabel& l : b.labels) {
@@ -107,9 +160,12 @@ std::unique_ptr<Chunk> City::make_chunk(ChunkKey k, int64_t seed, bool night, bo
         t.color = l.color;
         const double lum = 0.2126 * l.color.r + 0.7152 * l.color.g + 0.0722 * l.color.b;
         t.outline = lum > 0.5 ? Color(0, 0, 0, 0.55f) : Color(1, 1, 1, 0.6f);
-        node->texts.push_back(std::move(t));
+        if (NodePtr n = make_sign(t)) {
+            c->node->add_child(n);
+            c->texts.push_back(n);
+        }
+        c->signs.push_back(std::move(t));
     }
-    c->node = std::move(node);
     return c;
 }
 
@@ -132,7 +188,9 @@ int City::update_stream(const glm::dvec2& focus, int budget) {
     const int n = std::min<int>(std::max(budget, 0), int(wanted.size()));
     for (int w = 0; w < n; ++w) {
         const ChunkKey k = wanted[size_t(w)].k;
-        chunks[k] = make_chunk(k, world_seed, night, shadows);
+        auto ch = make_chunk(k, world_seed, night, shadows);
+        node->add_child(ch->node);
+        chunks[k] = std::move(ch);
         load_order.push_back(k);
     }
     std::vector<ChunkKey> far;
@@ -143,15 +201,19 @@ int City::update_stream(const glm::dvec2& focus, int budget) {
 }
 
 void City::_free(ChunkKey k) {
-    chunks.erase(k);
+    auto it = chunks.find(k);
+    if (it == chunks.end()) return;
+    // The node leaves the scene at the end of the frame; the records go now.
+    it->second->node->queue_free();
+    chunks.erase(it);
     load_order.erase(std::remove(load_order.begin(), load_order.end(), k), load_order.end());
 }
 
 void City::set_shadows(bool on) {
     shadows = on;
     for (auto& [k, ch] : chunks) {
-        ch->node->block_shadows = on;
-        for (PropBatch& b : ch->node->props) b.cast_shadows = on;
+        ch->node->cast_shadow = on;
+        for (auto& [type, n] : ch->mms) n->cast_shadow = on;
     }
 }
 
@@ -319,13 +381,8 @@ bool City::break_prop(const PropInst& prop, const glm::dvec2& vel) {
     if (!own || !own->alive) return false;
     own->alive = false;
     auto mm = c.mms.find(own->type);
-    if (mm != c.mms.end() && own->idx >= 0) {
-        PropBatch& b = c.node->props[mm->second];
-        if (size_t(own->idx) < b.instances.size()) {
-            b.instances[size_t(own->idx)] = PropInstanceXf{glm::dvec3(0, -10, 0), 0.0, 0.001};
-            ++b.version;
-        }
-    }
+    if (mm != c.mms.end() && own->idx >= 0)
+        mm->second->instances->set(size_t(own->idx), prop_matrix(glm::dvec3(0, -10, 0), 0.0, 0.001));
     // Listeners get a copy: the chunk may be freed before they are done with it.
     const PropInst copy = *own;
     for (const PropBrokenFn& fn : _prop_broken) fn(copy, vel);

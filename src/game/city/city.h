@@ -17,61 +17,38 @@
 
 #include "game/city/blocks.h"
 #include "platform/render/mesh.h"
+#include "platform/render/scene.h"
 
 namespace zb {
 
-// One instance of an instanced prop mesh: chunk-local foot point, turn about the vertical and a
-// uniform scale (a broken prop is hidden by a tiny scale far below the ground).
-struct PropInstanceXf {
-    glm::dvec3 pos{0.0};
-    double rot = 0.0;
-    double scale = 1.0;
-};
-
-// The chunk's instanced mesh of one prop type.
-struct PropBatch {
-    std::string type;
-    MeshPtr mesh;  // shared per type (Props::mesh)
-    std::vector<PropInstanceXf> instances;
-    bool cast_shadows = true;
-    uint32_t version = 0;  // bumped when an instance changes
-};
-
-// A one-sided sign text fixed in the scene, in chunk-local coordinates.
+// The style of one sign text: a one-sided text fixed in the scene (not turned toward the camera),
+// casting no shadow, at a chunk-local point. The text renderer turns it into a node.
 struct SignText {
     std::string text;
     glm::dvec3 pos{0.0};
     double rot = 0.0;
     int font_size = 64;
-    double pixel_size = 0.012;
+    double pixel_size = 0.012;  // world units per pixel: one em is 0.768 x the label's size
     int outline_size = 14;
     Color color{1, 1, 1, 1};
     Color outline{0, 0, 0, 0.55f};
-    bool double_sided = false;
-    bool cast_shadows = false;
-};
-
-// What a chunk puts into the scene: plain data that the renderer draws (and uploads lazily).
-struct ChunkNode {
-    std::string name;       // "Chunk_<i>_<j>"
-    glm::dvec3 pos{0.0};    // block origin
-    MeshPtr block;          // opaque, voxel material
-    bool block_shadows = true;
-    MeshPtr water, glow, light;  // null when the block has none; never cast shadows
-    std::vector<PropBatch> props;
-    std::vector<SignText> texts;
 };
 
 struct Chunk {
     ChunkKey key;
-    std::shared_ptr<ChunkNode> node;
+    // Scene content: the chunk's node carries the block mesh; water, glow and light meshes are
+    // child nodes (null when the block has none) and never cast shadows.
+    NodePtr node;
+    NodePtr water, glow, light;
+    std::map<std::string, NodePtr> mms;  // prop type -> its instanced node
+    std::vector<SignText> signs;
+    std::vector<NodePtr> texts;  // sign nodes (none when the typeface is missing)
     std::vector<GroundRect> rects;
     std::vector<PropInst> props;
     std::vector<Zone> zones;
     std::vector<GroundRect> waters;
     std::vector<ParkSpot> spots;
     std::string kind;
-    std::map<std::string, size_t> mms;  // prop type -> index into node->props
 };
 
 struct LanePoint {
@@ -91,6 +68,8 @@ public:
     static inline const glm::dvec2 SCREEN_RIGHT{0.70710678, -0.70710678};
     static inline const glm::dvec2 SCREEN_UP{-0.70710678, -0.70710678};
 
+    // The city's scene node; every chunk node hangs under it.
+    NodePtr node = Node::make("City");
     int64_t world_seed = 1;
     // The loaded chunks by key; `load_order` lists them in the order they were loaded.
     std::map<ChunkKey, std::unique_ptr<Chunk>> chunks;
@@ -98,6 +77,10 @@ public:
     bool shadows = true;
     bool night = false;
     glm::dvec2 aniso{1.0, 1.0};
+
+    // The node of a sign text: Persian shaped right to left in the Vazirmatn Black typeface, fixed
+    // in the scene and one-sided. Null when the typeface is missing or the text is empty.
+    static NodePtr make_sign(const SignText& t);
 
     // prop_broken(copy of the prop as it now is, the breaking vehicle's ground velocity).
     using PropBrokenFn = std::function<void(const PropInst&, const glm::dvec2&)>;
@@ -110,8 +93,10 @@ public:
     int update_stream(const glm::dvec2& focus, int budget = 1);
     void set_shadows(bool on);
     double view_distance(const glm::dvec2& focus, const glm::dvec2& p) const;
-    // Builds one chunk record with its scene content, loaded nowhere.
+    // Builds one chunk record with its scene content, attached nowhere.
     static std::unique_ptr<Chunk> make_chunk(ChunkKey k, int64_t seed, bool night, bool shadows);
+    // The instance transform of a prop: chunk-local foot point, turn about the vertical, scale.
+    static glm::mat4 prop_matrix(const glm::dvec3& pos, double rot, double scale);
     // Chunk under a point, or nullptr (valid until the chunk set changes).
     const Chunk* chunk_at(const glm::dvec2& p) const;
 

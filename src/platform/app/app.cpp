@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/memory.h"
 #include "platform/render/gl.h"
 #include "platform/render/png.h"
 
@@ -25,6 +26,7 @@ bool App::is_phone() const {
 
 bool App::init(const DevFlags& flags, const AppOptions& opts) {
     flags_ = flags;
+    tune_allocator();
     if (flags_.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -59,7 +59,8 @@ struct Material {
 };
 using MaterialPtr = std::shared_ptr<Material>;
 
-// One drawable surface: non-indexed data is never used; triangles are three indices each.
+// One drawable surface: triangles are three indices each; a surface without indices is a plain
+// triangle list (every three vertices in order). Missing normals or colours default to up and white.
 struct Surface {
     std::vector<glm::vec3> v;
     std::vector<glm::vec3> n;
@@ -67,7 +68,7 @@ struct Surface {
     std::vector<uint32_t> idx;
     std::vector<glm::vec2> uv;  // optional: empty, or one per vertex
     MaterialPtr material;
-    size_t triangle_count() const { return idx.size() / 3; }
+    size_t triangle_count() const { return idx.empty() ? v.size() / 3 : idx.size() / 3; }
 };
 
 struct GpuMesh;  // the renderer's upload, created lazily

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -42,22 +43,47 @@ bool reads_srgb(const Material& m) {
 
 // ---- GPU objects hung on the CPU meshes ----
 
+struct GpuGraveyard {
+    std::mutex m;
+    std::vector<GLuint> buffers, vaos, textures, fbos, rbos;
+    void flush() {
+        std::lock_guard<std::mutex> lock(m);
+        if (!buffers.empty()) glDeleteBuffers(GLsizei(buffers.size()), buffers.data());
+        if (!vaos.empty()) glDeleteVertexArrays(GLsizei(vaos.size()), vaos.data());
+        if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
+        if (!fbos.empty()) glDeleteFramebuffers(GLsizei(fbos.size()), fbos.data());
+        if (!rbos.empty()) glDeleteRenderbuffers(GLsizei(rbos.size()), rbos.data());
+        buffers.clear();
+        vaos.clear();
+        textures.clear();
+        fbos.clear();
+        rbos.clear();
+    }
+};
+
+static void bury(const std::weak_ptr<GpuGraveyard>& where, std::initializer_list<GLuint> buffers,
+                 const std::vector<GLuint>& vaos) {
+    auto g = where.lock();
+    if (!g) return;  // the renderer and its context are gone: nothing left to release
+    std::lock_guard<std::mutex> lock(g->m);
+    for (GLuint b : buffers)
+        if (b) g->buffers.push_back(b);
+    for (GLuint v : vaos)
+        if (v) g->vaos.push_back(v);
+}
+
 struct GpuMesh {
     struct Surf {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        glm::vec3 centre{0.0f}, half{0.0f};  // bounding box in the mesh's frame
     };
     std::vector<Surf> surfs;
     uint32_t version = 0;
     const void* owner = nullptr;
-    std::weak_ptr<int> ctx;
+    std::weak_ptr<GpuGraveyard> ctx;
     ~GpuMesh() {
-        if (ctx.expired()) return;
-        for (auto& s : surfs) {
-            glDeleteVertexArrays(1, &s.vao);
-            glDeleteBuffers(1, &s.vbo);
-            glDeleteBuffers(1, &s.ibo);
-        }
+        for (auto& s : surfs) bury(ctx, {s.vbo, s.ibo}, {s.vao});
     }
 };
 
@@ -66,19 +92,16 @@ struct GpuInstances {
     std::vector<GLuint> vaos;  // one per surface of the mesh
     size_t capacity = 0;
     uint32_t version = ~0u;
+    glm::mat4 model{1.0f};  // the node transform the uploaded instances were placed under
     const GpuMesh* mesh = nullptr;
     uint32_t mesh_version = 0;
     const void* owner = nullptr;
-    std::weak_ptr<int> ctx;
-    void free_vaos() {
+    std::weak_ptr<GpuGraveyard> ctx;
+    void free_vaos() {  // on the render thread only
         if (!vaos.empty()) glDeleteVertexArrays(GLsizei(vaos.size()), vaos.data());
         vaos.clear();
     }
-    ~GpuInstances() {
-        if (ctx.expired()) return;
-        free_vaos();
-        glDeleteBuffers(1, &buf);
-    }
+    ~GpuInstances() { bury(ctx, {buf}, vaos); }
 };
 
 // ---- programs ----
@@ -182,11 +205,29 @@ struct DrawItem {
     int priority;
     int program;  // 0 voxel, 1 water
     bool shadow;  // casts a shadow
+    bool bounded; // centre and half hold its world box (instanced meshes are never culled)
+    glm::vec3 centre, half;
+    uint32_t order; // collection order, the tie-break of sorting
 };
+
+// Whether a world box can show in an (orthographic or perspective) clip space: its clip-space
+// box overlaps the unit cube. Exact enough for culling; never drops something visible.
+static bool in_view(const glm::mat4& vp, const glm::vec3& c, const glm::vec3& h) {
+    const glm::vec4 cc = vp * glm::vec4(c, 1.0f);
+    if (cc.w <= 0.0f) return true;  // not an affine view: keep it
+    const glm::mat3 a(vp);
+    const glm::vec3 ext(std::abs(a[0][0]) * h.x + std::abs(a[1][0]) * h.y + std::abs(a[2][0]) * h.z,
+                        std::abs(a[0][1]) * h.x + std::abs(a[1][1]) * h.y + std::abs(a[2][1]) * h.z,
+                        std::abs(a[0][2]) * h.x + std::abs(a[1][2]) * h.y + std::abs(a[2][2]) * h.z);
+    const glm::vec3 p = glm::vec3(cc) / cc.w;
+    const glm::vec3 q = ext / cc.w;
+    return p.x - q.x <= 1.0f && p.x + q.x >= -1.0f && p.y - q.y <= 1.0f && p.y + q.y >= -1.0f &&
+           p.z - q.z <= 1.0f && p.z + q.z >= -1.0f;
+}
 
 struct Renderer::Impl {
     Program voxel, water, shadow;
-    std::shared_ptr<int> alive;
+    std::shared_ptr<GpuGraveyard> alive;
     const void* owner = nullptr;
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
@@ -233,10 +274,16 @@ struct Renderer::Impl {
             // Indices that point past the vertex arrays would read outside the buffer: such
             // triangles are dropped.
             std::vector<uint32_t> idx;
-            idx.reserve(s.idx.size());
-            for (size_t t = 0; t + 2 < s.idx.size(); t += 3)
-                if (s.idx[t] < nv && s.idx[t + 1] < nv && s.idx[t + 2] < nv)
-                    idx.insert(idx.end(), {s.idx[t], s.idx[t + 1], s.idx[t + 2]});
+            if (s.idx.empty()) {
+                // A plain triangle list.
+                idx.resize(nv - nv % 3);
+                for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint32_t(i);
+            } else {
+                idx.reserve(s.idx.size());
+                for (size_t t = 0; t + 2 < s.idx.size(); t += 3)
+                    if (s.idx[t] < nv && s.idx[t + 1] < nv && s.idx[t + 2] < nv)
+                        idx.insert(idx.end(), {s.idx[t], s.idx[t + 1], s.idx[t + 2]});
+            }
             glGenVertexArrays(1, &gs.vao);
             glGenBuffers(1, &gs.vbo);
             glGenBuffers(1, &gs.ibo);
@@ -248,6 +295,15 @@ struct Renderer::Impl {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
             glBindVertexArray(0);
             gs.count = GLsizei(idx.size());
+            if (nv) {
+                glm::vec3 lo = s.v[0], hi = s.v[0];
+                for (const auto& p : s.v) {
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
+                }
+                gs.centre = (lo + hi) * 0.5f;
+                gs.half = (hi - lo) * 0.5f;
+            }
             fresh->surfs.push_back(gs);
         }
         mesh.gpu = fresh;
@@ -266,7 +322,9 @@ struct Renderer::Impl {
         glVertexAttribPointer(A_UV, 2, GL_FLOAT, GL_FALSE, stride, (void*)(10 * sizeof(float)));
     }
 
-    GpuInstances* upload(Instances& in, GpuMesh* gm, const Mesh& mesh) {
+    // Instance transforms are relative to their node, like the node's own mesh: they are uploaded
+    // placed under the node's transform, and again when that transform changes.
+    GpuInstances* upload(Instances& in, GpuMesh* gm, const Mesh& mesh, const glm::mat4& model) {
         GpuInstances* g = in.gpu.get();
         if (!g || g->owner != owner || g->ctx.expired()) {
             in.gpu = std::make_shared<GpuInstances>();
@@ -276,10 +334,12 @@ struct Renderer::Impl {
             glGenBuffers(1, &g->buf);
         }
         const size_t n = in.shown();
-        if (g->version != in.version || n > g->capacity) {
+        if (g->version != in.version || n > g->capacity || g->model != model) {
             scratch.resize(std::max<size_t>(n, 1) * 20);
+            const bool placed = model != glm::mat4(1.0f);
             for (size_t i = 0; i < n; ++i) {
-                std::memcpy(&scratch[i * 20], glm::value_ptr(in.xf[i]), 16 * sizeof(float));
+                const glm::mat4 xf = placed ? model * in.xf[i] : in.xf[i];
+                std::memcpy(&scratch[i * 20], glm::value_ptr(xf), 16 * sizeof(float));
                 const glm::vec4 c = i < in.color.size() ? in.color[i] : glm::vec4(1);
                 std::memcpy(&scratch[i * 20 + 16], glm::value_ptr(c), 4 * sizeof(float));
             }
@@ -290,6 +350,7 @@ struct Renderer::Impl {
             }
             if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * 20 * sizeof(float)), scratch.data());
             g->version = in.version;
+            g->model = model;
         }
         if (g->mesh != gm || g->mesh_version != mesh.version || g->vaos.size() != gm->surfs.size()) {
             g->free_vaos();
@@ -372,18 +433,19 @@ struct Renderer::Impl {
 
     void collect(Node& node, const glm::mat4& parent, const Camera& cam, const glm::mat4& view) {
         if (!node.visible) return;
-        glm::mat4 m = parent * node.local_matrix();
-        glm::mat4 model = m;
-        if (node.billboard) {
-            // Keep the position and scale, take the camera's orientation.
-            glm::mat3 cam_rot = glm::transpose(glm::mat3(view));
+        const glm::mat4 m = parent * node.local_matrix();
+        // Billboards keep their position and scale and take the camera's orientation.
+        auto facing = [&]() {
+            const glm::mat3 cam_rot = glm::transpose(glm::mat3(view));
             const glm::vec3 s(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-            model = glm::mat4(cam_rot);
-            model[0] *= s.x;
-            model[1] *= s.y;
-            model[2] *= s.z;
-            model[3] = m[3];
-        }
+            glm::mat4 b = glm::mat4(cam_rot);
+            b[0] *= s.x;
+            b[1] *= s.y;
+            b[2] *= s.z;
+            b[3] = m[3];
+            return b;
+        };
+        const glm::mat4 model = node.billboard ? facing() : m;
         const float depth = cam.depth_of(glm::vec3(model[3]));
         auto add = [&](Mesh& mesh, Instances* inst) {
             if (mesh.surfaces.empty()) return;
@@ -393,14 +455,24 @@ struct Renderer::Impl {
             if (inst) {
                 count = GLsizei(inst->shown());
                 if (count <= 0) return;
-                gi = upload(*inst, gm, mesh);
+                gi = upload(*inst, gm, mesh, m);
             }
             for (size_t s = 0; s < mesh.surfaces.size(); ++s) {
                 Surface& surf = mesh.surfaces[s];
                 Material* mat = node.material_override ? node.material_override.get() : surf.material.get();
                 if (!mat || gm->surfs[s].count == 0) continue;
-                DrawItem it{&surf, &gm->surfs[s], mat, model, node.modulate, inst, gi, s, count, depth,
-                            node.render_priority, mat->kind == Material::Kind::Water ? 1 : 0, node.cast_shadow};
+                // Text materials may ask for facing the camera themselves.
+                const bool turn = !node.billboard && mat->kind == Material::Kind::Text && mat->get<int>("billboard", 0) == 1;
+                const glm::mat4 mm = turn ? facing() : model;
+                const GpuMesh::Surf& g = gm->surfs[s];
+                const glm::mat3 r(mm);
+                const glm::vec3 wc = glm::vec3(mm * glm::vec4(g.centre, 1.0f));
+                const glm::vec3 wh(std::abs(r[0][0]) * g.half.x + std::abs(r[1][0]) * g.half.y + std::abs(r[2][0]) * g.half.z,
+                                   std::abs(r[0][1]) * g.half.x + std::abs(r[1][1]) * g.half.y + std::abs(r[2][1]) * g.half.z,
+                                   std::abs(r[0][2]) * g.half.x + std::abs(r[1][2]) * g.half.y + std::abs(r[2][2]) * g.half.z);
+                DrawItem it{&surf, &g, mat, mm, node.modulate, inst, gi, s, count, depth, node.render_priority,
+                            mat->kind == Material::Kind::Water ? 1 : 0, node.cast_shadow, inst == nullptr, wc, wh,
+                            uint32_t(items.size())};
                 items.push_back(it);
             }
         };
@@ -410,13 +482,17 @@ struct Renderer::Impl {
     }
 };
 
+static bool depth_tested(const Material& m) {
+    return m.depth_test && !(m.kind == Material::Kind::Text && m.get<int>("no_depth_test", 0) == 1);
+}
+
 static int bucket_of(const Material& m) {
     if (m.kind == Material::Kind::Text || !m.depth_test) return 2;
     if (m.transparent || m.additive) return 1;
     return 0;
 }
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()), alive_(std::make_shared<int>(1)) {
+Renderer::Renderer() : impl_(std::make_unique<Impl>()), alive_(std::make_shared<GpuGraveyard>()) {
     impl_->alive = alive_;
     impl_->owner = this;
 }
@@ -424,6 +500,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()), alive_(std::make_shared<
 Renderer::~Renderer() {
     screen_.reset();
     impl_.reset();
+    alive_->flush();
     alive_.reset();  // meshes that outlive us no longer touch GL
 }
 
@@ -474,6 +551,8 @@ static void issue(const DrawItem& it) {
 void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     stats_.clear();
     if (!ready_ || target.width() <= 0 || target.height() <= 0) return;
+    alive_->flush();
+    if (target.ctx_.lock() != alive_) target.release();  // made by another renderer: start afresh
     target.ctx_ = alive_;
     if (!target.prepare(impl_->max_samples)) return;
     Impl& I = *impl_;
@@ -488,15 +567,17 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     I.collect(*scene.root, glm::mat4(1.0f), cam, view);
 
     // Sort: opaque by program and material; blended far to near; texts by priority, far to near.
-    std::stable_sort(I.items.begin(), I.items.end(), [](const DrawItem& a, const DrawItem& b) {
+    std::sort(I.items.begin(), I.items.end(), [](const DrawItem& a, const DrawItem& b) {
         const int ba = bucket_of(*a.mat), bb = bucket_of(*b.mat);
         if (ba != bb) return ba < bb;
         if (ba == 0) {
             if (a.program != b.program) return a.program < b.program;
-            return a.mat < b.mat;
+            if (a.mat != b.mat) return a.mat < b.mat;
+            return a.order < b.order;
         }
         if (ba == 2 && a.priority != b.priority) return a.priority < b.priority;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.order < b.order;
     });
 
     glEnable(GL_DEPTH_TEST);
@@ -547,6 +628,7 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
             glUniformMatrix4fv(I.shadow.view, 1, GL_FALSE, glm::value_ptr(view));
             for (const DrawItem& it : I.items) {
                 if (!it.shadow || bucket_of(*it.mat) != 0 || it.program != 0) continue;
+                if (it.bounded && !in_view(light_vp, it.centre, it.half)) continue;
                 issue(it);
                 ++stats_.draw_calls;
                 ++stats_.shadow_draw_calls;
@@ -594,6 +676,10 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     const Material* current_mat = nullptr;
     uint32_t current_version = 0;
     for (const DrawItem& it : I.items) {
+        if (it.bounded && !in_view(view_proj, it.centre, it.half)) {
+            ++stats_.culled;
+            continue;
+        }
         Program& p = it.program == 1 ? I.water : I.voxel;
         if (it.program != current_program) {
             setup_program(p);
@@ -623,7 +709,7 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
             }
             if (m.cull_back) glEnable(GL_CULL_FACE);
             else glDisable(GL_CULL_FACE);
-            if (m.depth_test) glEnable(GL_DEPTH_TEST);
+            if (depth_tested(m)) glEnable(GL_DEPTH_TEST);
             else glDisable(GL_DEPTH_TEST);
             glDepthMask(m.depth_write ? GL_TRUE : GL_FALSE);
             if (m.additive) {
@@ -666,6 +752,16 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Leave the context as GL's defaults have it, for whatever draws next (the interface layer).
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glVertexAttrib4f(A_COLOR, 0, 0, 0, 1);
     target.drawn_ = true;
     I.drop_dead_textures();
 }
@@ -681,23 +777,36 @@ void Renderer::render_to_screen(Scene& scene, const Camera& camera, int width, i
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
 }
 
 // ---- views ----
 
 View::View(int width, int height, int msaa) : w_(std::max(0, width)), h_(std::max(0, height)), msaa_(msaa) {}
 
-View::~View() { release(); }
+View::~View() {
+    if (auto g = ctx_.lock()) {
+        std::lock_guard<std::mutex> lock(g->m);
+        for (GLuint f : {fbo_, ms_fbo_})
+            if (f) g->fbos.push_back(f);
+        for (GLuint r : {depth_, ms_color_, ms_depth_})
+            if (r) g->rbos.push_back(r);
+        if (tex_) g->textures.push_back(tex_);
+    }
+}
 
-void View::release() {
-    if (ctx_.expired()) return;
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (tex_) glDeleteTextures(1, &tex_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
-    if (ms_fbo_) glDeleteFramebuffers(1, &ms_fbo_);
-    if (ms_color_) glDeleteRenderbuffers(1, &ms_color_);
-    if (ms_depth_) glDeleteRenderbuffers(1, &ms_depth_);
+void View::release() {  // on the render thread
+    if (!ctx_.expired()) {
+        if (fbo_) glDeleteFramebuffers(1, &fbo_);
+        if (tex_) glDeleteTextures(1, &tex_);
+        if (depth_) glDeleteRenderbuffers(1, &depth_);
+        if (ms_fbo_) glDeleteFramebuffers(1, &ms_fbo_);
+        if (ms_color_) glDeleteRenderbuffers(1, &ms_color_);
+        if (ms_depth_) glDeleteRenderbuffers(1, &ms_depth_);
+    }
     fbo_ = tex_ = depth_ = ms_fbo_ = ms_color_ = ms_depth_ = 0;
+    built_samples_ = -1;
+    drawn_ = false;
 }
 
 void View::resize(int width, int height) {

@@ -16,8 +16,12 @@
 //
 // Draw order: opaque surfaces (grouped by program and material), then alpha-blended and additive
 // ones (far to near), then texts and anything drawn without depth test (by render priority, then
-// far to near). The shadow pass draws every opaque surface of a node whose cast_shadow is set
-// into an orthographic shadow map around the camera's view centre.
+// far to near). Text materials (Material::Kind::Text) may also ask through their parameters:
+// "billboard" = 1 turns the surface toward the camera, "no_depth_test" = 1 draws it over
+// everything. Front faces wind clockwise, as the voxel builder makes them. The shadow pass draws every opaque surface of a node whose cast_shadow is set
+// into an orthographic shadow map around the camera's view centre. Surfaces whose bounding box
+// lies outside the view are skipped in the colour pass (outside the shadow map's box, in the
+// shadow pass); instanced meshes are always drawn.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,15 +33,18 @@
 
 namespace zb {
 
+struct GpuGraveyard;  // GL names released by objects that died away from the render thread
+
 struct FrameStats {
     int draw_calls = 0;         // every draw call of the frame, shadow pass included
     int shadow_draw_calls = 0;  // of which in the shadow pass
     int64_t triangles = 0;      // triangles submitted in the colour pass
-    std::map<std::string, int> by_material;  // colour-pass draw calls per material name
+    std::map<std::string, int> by_material;  // colour-pass draw calls per material name (0: none this frame)
+    int culled = 0;             // surfaces outside the view, not drawn
     void clear() {
-        draw_calls = shadow_draw_calls = 0;
+        draw_calls = shadow_draw_calls = culled = 0;
         triangles = 0;
-        by_material.clear();
+        for (auto& [name, n] : by_material) n = 0;  // keys stay: no allocation per frame
     }
 };
 
@@ -72,7 +79,7 @@ private:
     bool drawn_ = false;
     unsigned fbo_ = 0, tex_ = 0, depth_ = 0;           // resolved target (depth used without msaa)
     unsigned ms_fbo_ = 0, ms_color_ = 0, ms_depth_ = 0; // multisampled target
-    std::weak_ptr<int> ctx_;
+    std::weak_ptr<GpuGraveyard> ctx_;
 };
 
 class Renderer {
@@ -103,7 +110,9 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
-    std::shared_ptr<int> alive_;  // GPU objects check it before releasing their buffers
+    // GPU objects hand their GL names here when they die; they are deleted at the next frame on
+    // the thread that renders (a mesh may be dropped anywhere, even after the renderer is gone).
+    std::shared_ptr<GpuGraveyard> alive_;
     bool ready_ = false;
     int msaa_ = 4;
     std::unique_ptr<View> screen_;

@@ -1,16 +1,35 @@
 #include "platform/text/glyph_atlas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
 
+#include "platform/text/synth_glyphs.h"
+
 namespace zb::text {
 
 namespace {
 FT_Library stroker_library(FT_Face face) { return face->glyph->library; }
+
+float seg_dist(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    glm::vec2 ab = b - a, ap = p - a;
+    float l2 = ab.x * ab.x + ab.y * ab.y;
+    float t = l2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / l2, 0.f, 1.f) : 0.f;
+    glm::vec2 d = ap - ab * t;
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+bool inside(glm::vec2 p, const std::vector<glm::vec2>& poly) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+            p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+            in = !in;
+    return in;
+}
 }  // namespace
 
 GlyphAtlas& GlyphAtlas::shared() {
@@ -67,6 +86,44 @@ const GlyphImage& GlyphAtlas::get(const Font& font, int size_px, int outline_px,
     auto it = map_.find(key);
     if (it != map_.end()) return it->second;
     GlyphImage gi;
+    if (glyph & SYNTH_GLYPH) {
+        // A drawn stand-in: coverage from the distance to its polygon (in pixels, y down).
+        std::vector<glm::vec2> poly = synth_shape(char32_t(glyph & ~SYNTH_GLYPH));
+        const float em = float(size_px), grow = float(outline_px) * 0.5f;
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (auto& p : poly) {
+            p = glm::vec2(p.x * em, -p.y * em);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        int x0 = int(std::floor(lo.x - grow)) - 1, y0 = int(std::floor(lo.y - grow)) - 1;
+        int w = int(std::ceil(hi.x + grow)) + 1 - x0, h = int(std::ceil(hi.y + grow)) + 1 - y0;
+        int page, x, y;
+        if (!poly.empty() && place(w, h, &page, &x, &y)) {
+            Image& img = *pages_[size_t(page)];
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < w; ++c) {
+                    glm::vec2 p(float(x0 + c) + 0.5f, float(y0 + r) + 0.5f);
+                    float d = 1e9f;
+                    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+                        d = std::min(d, seg_dist(p, poly[j], poly[i]));
+                    float sd = inside(p, poly) ? -d : d;  // signed distance, negative inside
+                    float a = std::clamp(0.5f + grow - sd, 0.f, 1.f);
+                    img.at(x + c, y + r)[3] = uint8_t(std::lround(a * 255.f));
+                }
+            ++img.version;
+            gi.page = page;
+            gi.w = w;
+            gi.h = h;
+            gi.left = x0;
+            gi.top = -y0;
+            gi.u0 = float(x) / PAGE;
+            gi.v0 = float(y) / PAGE;
+            gi.u1 = float(x + w) / PAGE;
+            gi.v1 = float(y + h) / PAGE;
+        }
+        return map_.emplace(key, gi).first->second;
+    }
     FT_Face face = font.ft_face();
     FT_Glyph g = nullptr;
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size_px)) == 0 &&

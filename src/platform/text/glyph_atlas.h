@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 
 #include "platform/render/image.h"
@@ -35,6 +36,7 @@ public:
     // Texture coordinate of a white texel on page 0.
     glm::vec2 white_uv() const { return {1.5f / PAGE, 1.5f / PAGE}; }
     void clear();
+    size_t count() const { return map_.size(); }
 
 private:
     GlyphAtlas();

@@ -1,11 +1,14 @@
 #include "platform/text/shaper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
 #include <fribidi.h>
 #include <hb.h>
+
+#include "platform/text/synth_glyphs.h"
 
 namespace zb::text {
 
@@ -192,8 +195,14 @@ ShapedLine shape_line(const Font& font, std::u32string_view line) {
             g.x = float(pen + pos[k].x_offset);
             g.y = float(pos[k].y_offset);
             g.advance = float(pos[k].x_advance);
+            if (g.id == 0 && g.cluster < line.size() && has_synth_glyph(line[g.cluster])) {
+                g.id = SYNTH_GLYPH | uint32_t(line[g.cluster]);
+                g.advance = std::round(synth_advance(line[g.cluster]) * float(font.units_per_em()));
+                g.x = float(pen);
+                g.y = 0;
+            }
             out.glyphs.push_back(g);
-            pen += pos[k].x_advance;
+            pen += int32_t(g.advance);
         }
     }
     out.width = pen;

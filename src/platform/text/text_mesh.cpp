@@ -32,8 +32,9 @@ MeshPtr make_text_mesh(const FontPtr& font, std::string_view utf8, const Text3D&
                     s.n.push_back({0, 0, 1});
                     s.c.push_back(col);
                 }
-                // Counter-clockwise seen from +z.
-                s.idx.insert(s.idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+                // Clockwise seen from +z: the renderer's front faces wind clockwise, so a one-sided
+                // text reads from +z.
+                s.idx.insert(s.idx.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
             }
     };
     if (o.outline_px > 0 && o.outline_color.a > 0) pass(o.outline_px, o.outline_color);

@@ -22,7 +22,6 @@ Control::~Control() = default;
 
 Control* Control::add(std::unique_ptr<Control> child) {
     if (!child) return nullptr;
-    if (child->parent_) return nullptr;  // already somewhere else: refuse rather than alias
     child->parent_ = this;
     children_.push_back(std::move(child));
     return children_.back().get();

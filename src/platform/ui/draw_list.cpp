@@ -377,10 +377,11 @@ void DrawList::style_box(const StyleBox& sb, const Rect& r, const Color& mod) {
 }
 
 void DrawList::glyph_pass(const text::Layout& lay, const text::Font& font, glm::vec2 origin, const Color& c,
-                          int outline_raster, int raster, float k) {
+                          int outline_raster, int raster, float k, float sc) {
     auto& atlas = text::GlyphAtlas::shared();
     const Xform& t = xf_.back();
-    const bool snap = t.axis_aligned() && t.x.x > 0 && t.y.y > 0;
+    // Snapping to whole pixels only where the glyph bitmaps map 1:1 onto the target.
+    const bool snap = t.axis_aligned() && std::fabs(t.x.x - sc) < 1e-3f * sc && std::fabs(t.y.y - sc) < 1e-3f * sc;
     for (const text::Line& line : lay.lines) {
         for (const text::Glyph& g : line.glyphs) {
             const text::GlyphImage& gi = atlas.get(font, raster, outline_raster, g.id);
@@ -412,15 +413,15 @@ void DrawList::glyph_pass(const text::Layout& lay, const text::Font& font, glm::
 
 void DrawList::text(const text::Layout& lay, const text::Font& font, glm::vec2 origin, const Color& fill,
                     float outline_px, const Color& outline) {
-    const float sc = scale();
+    const float sc = raster_scale_ > 0 ? raster_scale_ : scale();
     if (sc <= 0 || lay.size <= 0) return;
     const int raster = std::max(1, int(std::lround(lay.size * sc)));
     const float k = float(raster) / lay.size;  // raster pixels per layout unit
     if (outline_px > 0 && outline.a > 0) {
         int o = std::max(1, int(std::lround(outline_px * k)));
-        glyph_pass(lay, font, origin, outline, o, raster, k);
+        glyph_pass(lay, font, origin, outline, o, raster, k, sc);
     }
-    if (fill.a > 0) glyph_pass(lay, font, origin, fill, 0, raster, k);
+    if (fill.a > 0) glyph_pass(lay, font, origin, fill, 0, raster, k, sc);
 }
 
 }  // namespace zb::ui

@@ -62,6 +62,10 @@ public:
     void clear();
     void set_target_size(glm::ivec2 px) { target_ = px; }
     glm::ivec2 target_size() const { return target_; }
+    // Target pixels per layout unit of the view. Text is rasterised at its size times this, so a
+    // control's own scale (a pop or squash animation) stretches the glyphs instead of rasterising
+    // a new size every frame. 0: use the current transform's scale.
+    void set_raster_scale(float k) { raster_scale_ = k; }
 
     void push_transform(const Xform& local);  // combined with the current one
     void pop_transform();
@@ -100,13 +104,14 @@ private:
     void begin(int page, size_t nverts);
     float scale() const;
     void glyph_pass(const text::Layout& lay, const text::Font& font, glm::vec2 origin, const Color& c, int outline_raster,
-                    int raster, float k);
+                    int raster, float k, float sc);
     std::vector<Vertex> v_;
     std::vector<uint32_t> idx_;
     std::vector<DrawCmd> cmds_;
     std::vector<Xform> xf_{Xform{}};
     std::vector<glm::ivec4> clips_{glm::ivec4(0, 0, -1, -1)};
     glm::ivec2 target_{1920, 1080};
+    float raster_scale_ = 0;
     std::vector<glm::vec2> scratch_;
 };
 

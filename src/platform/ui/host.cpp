@@ -27,6 +27,7 @@ void Host::layout() {
 void Host::draw(DrawList& dl, glm::ivec2 target_px) {
     dl.clear();
     dl.set_target_size(target_px);
+    dl.set_raster_scale(float(target_px.y) / view_.y);
     Xform s;
     s.x = {float(target_px.x) / view_.x, 0};
     s.y = {0, float(target_px.y) / view_.y};
@@ -108,7 +109,7 @@ void Host::focus(TextField* f) {
     }
 }
 
-bool Host::handle_event(const SDL_Event& e, glm::ivec2 px) {
+bool Host::handle_event(const SDL_Event& e, glm::ivec2 px /* window size */) {
     auto to_view = [&](float x, float y) {
         return glm::vec2(x * view_.x / float(std::max(1, px.x)), y * view_.y / float(std::max(1, px.y)));
     };

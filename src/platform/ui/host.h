@@ -33,8 +33,10 @@ public:
     // Routes an event at p (view units). True when the interface used it (a Stop control, or a
     // control that took it); false when it falls through to the game underneath.
     bool pointer(PointerEvent e);
-    // Mouse, finger and text input from SDL. Target size maps pixels to view units.
-    bool handle_event(const SDL_Event& e, glm::ivec2 target_px);
+    // Mouse, finger and text input from SDL. window_size is the window's size in the units SDL
+    // gives mouse positions in (SDL_GetWindowSize, not the drawable size on high-density screens);
+    // finger positions come normalised.
+    bool handle_event(const SDL_Event& e, glm::ivec2 window_size);
     TextField* focused_field() const;
     void focus(TextField* f);
 

@@ -25,7 +25,8 @@ std::shared_ptr<const text::Layout> Label::text_layout() const {
     if (!font || text.empty()) return nullptr;
     text::LayoutOptions o;
     o.align = to_align(h_align);
-    if (autowrap) o.max_width = std::max(1.f, size_.x > 0 ? size_.x : custom_min_size.x);
+    // Before the first layout gives the label its width, it measures as one line.
+    if (autowrap && (size_.x > 0 || custom_min_size.x > 0)) o.max_width = size_.x > 0 ? size_.x : custom_min_size.x;
     return text::layout(font, text, font_size, o);
 }
 
@@ -42,7 +43,10 @@ glm::vec2 Label::content_min_size() const {
 void Label::draw(DrawList& dl, const Color& m) {
     auto lay = text_layout();
     if (!lay) return;
-    glm::vec2 o = place_block({lay->width, lay->height}, {{0, 0}, size_}, h_align, v_align);
+    HAlign h = h_align;
+    // A text cut by its box shows its beginning: the right end of a right-to-left line.
+    if (clip_text && lay->width > size_.x && !lay->lines.empty()) h = lay->lines[0].rtl ? HAlign::Right : HAlign::Left;
+    glm::vec2 o = place_block({lay->width, lay->height}, {{0, 0}, size_}, h, v_align);
     if (clip_text) dl.push_clip({{0, 0}, size_});
     dl.text(*lay, *font, o, color * m, outline_size, outline_color * m);
     if (clip_text) dl.pop_clip();

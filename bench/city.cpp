@@ -1,0 +1,84 @@
+// Chunk build cost per block kind: the block's generation and meshes plus the chunk record with its
+// instanced props and sign texts (no GPU upload). The streamer builds at most one a tick.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "game/city/blocks.h"
+#include "game/city/city.h"
+
+namespace {
+constexpr int64_t SEED = 20261231;
+
+// The first key of a kind, spiralling out from the origin.
+bool key_for(const std::string& kind, zb::ChunkKey* out, int32_t reach = 120) {
+    for (int32_t r = 0; r < reach; ++r)
+        for (int32_t j = -r; j <= r; ++j)
+            for (int32_t i = -r; i <= r; ++i) {
+                if (std::max(std::abs(i), std::abs(j)) != r) continue;
+                if (zb::Blocks::kind_at(i, j, SEED) == kind) {
+                    *out = zb::ChunkKey{i, j};
+                    return true;
+                }
+            }
+    return false;
+}
+
+void BM_ChunkBuild(benchmark::State& st, std::string theme, std::string kind, bool night) {
+    zb::Blocks::apply_theme(theme);
+    zb::ChunkKey k;
+    if (!key_for(kind, &k)) {
+        st.SkipWithError("no such kind near the origin");
+        return;
+    }
+    for (auto _ : st) {
+        auto c = zb::City::make_chunk(k, SEED, night, true);
+        benchmark::DoNotOptimize(c.get());
+    }
+    zb::Blocks b;
+    b.build(k, SEED, night);
+    st.counters["verts"] = double(b.m.v.size() + b.glow.v.size() + b.light.v.size());
+    zb::Blocks::apply_theme("tehran");
+}
+
+// The whole reset: every chunk within reach of the start point at once.
+void BM_ResetStream(benchmark::State& st) {
+    for (auto _ : st) {
+        zb::City c;
+        c.setup(SEED);
+        c.update_stream({28, 20}, 999);
+        benchmark::DoNotOptimize(c.chunks.size());
+    }
+}
+
+int reg = [] {
+    const std::pair<const char*, const char*> kinds[] = {
+        {"tehran", "bank"}, {"tehran", "city"},  {"tehran", "tower"}, {"tehran", "park"}, {"tehran", "nature"},
+        {"tehran", "gas"},  {"isfahan", "old"},  {"isfahan", "city"}, {"shomal", "city"}, {"tabriz", "tower"},
+    };
+    for (const auto& [theme, kind] : kinds)
+        for (bool night : {false, true}) {
+            const std::string name = std::string("ChunkBuild/") + theme + "/" + kind + (night ? "/night" : "/day");
+            benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string(theme), std::string(kind), night)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    // Every kind of the layout, in the first theme that places it near the origin.
+    const char* themes[] = {"tehran", "isfahan", "tabriz", "shiraz", "mashhad", "ahvaz", "shomal", "kermanshah"};
+    for (const std::string& kind : zb::Blocks::all_kinds()) {
+        for (const char* theme : themes) {
+            zb::Blocks::apply_theme(theme);
+            zb::ChunkKey k;
+            if (!key_for(kind, &k, 60)) continue;
+            const std::string name = "Kind/" + kind + "/" + theme;
+            benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string(theme), kind, false)
+                ->Unit(benchmark::kMicrosecond);
+            break;
+        }
+    }
+    zb::Blocks::apply_theme("tehran");
+    benchmark::RegisterBenchmark("ResetStream", BM_ResetStream)->Unit(benchmark::kMillisecond);
+    return 0;
+}();
+}  // namespace
+
+BENCHMARK_MAIN();

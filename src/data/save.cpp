@@ -1,0 +1,1002 @@
+#include "data/save.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+#include "data/fa.h"
+#include "data/name_rules.h"
+#include "data/utf8.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "platform/core/rng.h"
+
+namespace zb {
+
+bool same_color(const Color& a, const Color& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.03f;
+}
+
+namespace {
+
+constexpr size_t MAX_FILE_BYTES = 8u << 20;
+
+using ini::List;
+using ini::Map;
+using ini::Value;
+
+// ---- checked readers: a value of the wrong type gives the default, numbers are clamped
+int64_t read_int(const Map& m, std::string_view key, int64_t def, int64_t lo, int64_t hi) {
+    const Value* v = m.find(key);
+    if (!v) return def;
+    if (v->is_int()) return std::clamp(v->as_int(), lo, hi);
+    if (v->is_real()) {
+        double d = v->as_real();
+        if (!std::isfinite(d)) return def;
+        d = std::trunc(d);
+        if (d <= double(lo)) return lo;
+        if (d >= double(hi)) return hi;
+        return int64_t(d);
+    }
+    return def;
+}
+constexpr int64_t I64_MAX = std::numeric_limits<int64_t>::max();
+int64_t read_count(const Map& m, std::string_view key) { return read_int(m, key, 0, 0, I64_MAX); }
+
+bool read_bool(const Map& m, std::string_view key, bool def) {
+    const Value* v = m.find(key);
+    return v && v->is_bool() ? v->as_bool() : def;
+}
+std::string read_text(const Map& m, std::string_view key, const std::string& def = "") {
+    const Value* v = m.find(key);
+    return v && v->is_text() ? v->as_text() : def;
+}
+// A local date "YYYY-MM-DD", or "" for anything else.
+std::string read_date(const Map& m, std::string_view key) {
+    std::string s = read_text(m, key);
+    LocalDate d;
+    return LocalDate::parse(s, &d) ? d.str() : std::string();
+}
+std::vector<std::string> texts_of(const Value* v, bool unique) {
+    std::vector<std::string> out;
+    if (!v) return out;
+    for (const Value& item : v->as_list()) {
+        if (!item.is_text()) continue;
+        if (unique && std::find(out.begin(), out.end(), item.as_text()) != out.end()) continue;
+        out.push_back(item.as_text());
+    }
+    return out;
+}
+// A whole number from an int or a finite whole-valued real; false otherwise.
+bool whole(const Value& v, int64_t* out) {
+    if (v.is_int()) {
+        *out = v.as_int();
+        return true;
+    }
+    if (v.is_real()) {
+        double d = v.as_real();
+        if (!std::isfinite(d) || std::fabs(d) > 9.0e15) return false;
+        *out = int64_t(std::trunc(d));
+        return true;
+    }
+    return false;
+}
+
+std::string hex_or_empty(std::string_view s) {
+    Color c;
+    return parse_hex(s, &c) && (s.size() == 7 || s.size() == 9) && s[0] == '#' ? to_hex(c) : std::string();
+}
+
+template <typename T>
+bool contains(const std::vector<T>& v, const T& x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+int64_t sat_add(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? I64_MAX : std::numeric_limits<int64_t>::min();
+    return r;
+}
+
+std::string trim_name(std::string_view s) { return NameRules::clean(s); }
+
+void replace_all(std::string& s, std::string_view what, std::string_view with) {
+    size_t pos = 0;
+    while ((pos = s.find(what, pos)) != std::string::npos) {
+        s.replace(pos, what.size(), with);
+        pos += with.size();
+    }
+}
+
+Save*& global_save() {
+    static Save* s = nullptr;
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction and start
+
+Save::Save(SaveOptions opts) : opts_(std::move(opts)) {
+    path_ = opts_.path;
+    legacy_path_ = opts_.legacy_path.empty()
+                       ? files::join(files::join(files::system_user_data_dir(), LEGACY_FOLDER), FILE_NAME)
+                       : opts_.legacy_path;
+}
+
+Save& Save::create(SaveOptions opts, const std::vector<std::string>& args) {
+    static std::unique_ptr<Save> owned;
+    owned = std::make_unique<Save>(std::move(opts));
+    global_save() = owned.get();
+    owned->start(args);
+    return *owned;
+}
+Save& Save::get() {
+    if (!global_save()) {
+        // A caller before start-up (tests, tools): a profile that is never written to disk
+        // unless someone gives it a path.
+        static Save fallback(SaveOptions{});
+        return fallback;
+    }
+    return *global_save();
+}
+bool Save::exists() { return global_save() != nullptr; }
+
+Clock& Save::_clock() const { return opts_.clock ? *opts_.clock : Clock::get(); }
+Rng& Save::_rng() const { return opts_.rng ? *opts_.rng : Rng::global(); }
+
+std::string Save::today() { return Clock::get().local_date().str(); }
+std::string Save::today_here() const { return _clock().local_date().str(); }
+
+std::string Save::default_driver_name() {
+    int64_t n = _rng().randi_range(100, 999);
+    return std::string(DEFAULT_NAME_PREFIX) + Fa::num(n, false);
+}
+
+bool Save::_name_ok(const std::string& name) const { return !name.empty() && NameRules::check(name).empty(); }
+
+LoadResult Save::start(const std::vector<std::string>& args) {
+    // The data folder is made at every start, so the first save can't fail for want of it.
+    files::init_user_dir();
+    bool test_tool = std::find(args.begin(), args.end(), TEST_TOOL_FLAG) != args.end();
+    if (test_tool) {
+        path_ = files::join(files::user_dir(), TEST_FILE_NAME);
+        files::remove(path_);
+        files::remove(backup_path());
+    } else if (path_.empty()) {
+        path_ = files::join(files::user_dir(), FILE_NAME);
+    }
+    prev_good_.clear();
+    std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty()) files::make_dirs(parent.string());
+
+    if (!test_tool && !files::exists(path_) && !files::exists(backup_path()) && files::exists(legacy_path_))
+        import_legacy(legacy_path_);  // a failed copy is passed over: a new profile then
+
+    LoadResult r = load_data();
+    if (!r.existed && r.source == LoadResult::Source::None) whats_new = Cat::WHATS_NEW;
+    if (missions.empty()) _fill_missions();
+    bool restored = r.source == LoadResult::Source::Backup;
+    if (!_name_ok(player_name)) player_name = default_driver_name();
+    else if (!restored) return r;
+    // A new name, or a profile taken from the backup: write the profile file now, so it is whole
+    // again before anything else happens.
+    save();
+    return r;
+}
+
+bool Save::import_legacy(const std::string& source) {
+    if (!files::exists(source) || path_.empty()) return false;
+    std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty()) files::make_dirs(parent.string());
+    return files::copy(source, path_);
+}
+
+// ---------------------------------------------------------------- file
+
+LoadResult Save::load_data() {
+    LoadResult r;
+    if (path_.empty()) return r;
+    r.existed = files::exists(path_);
+    if (r.existed) {
+        auto text = files::read_text(path_, MAX_FILE_BYTES);
+        if (text) {
+            ini::ParseResult res = ini::parse(*text);
+            if (res.ok) {
+                apply_document(res.doc);
+                prev_good_ = *text;
+                r.source = LoadResult::Source::File;
+                return r;
+            }
+            r.error = "line " + std::to_string(res.line) + ": " + res.error;
+        } else {
+            r.error = "cannot read the profile file";
+        }
+        // Keep the player's file: move it aside, never write over it.
+        std::string aside = path_ + ".bad-" + std::to_string(_clock().unix_time());
+        for (int k = 1; files::exists(aside) && k < 100; ++k)
+            aside = path_ + ".bad-" + std::to_string(_clock().unix_time()) + "-" + std::to_string(k);
+        if (files::rename(path_, aside)) r.moved_to = aside;
+        else write_blocked_ = true;
+    }
+    prev_good_.clear();
+    auto backup = files::read_text(backup_path(), MAX_FILE_BYTES);
+    if (backup) {
+        ini::ParseResult res = ini::parse(*backup);
+        if (res.ok) {
+            apply_document(res.doc);
+            r.source = LoadResult::Source::Backup;
+        }
+    }
+    return r;
+}
+
+bool Save::_write(const std::string& text) {
+    if (path_.empty() || write_blocked_) return false;
+    if (!prev_good_.empty() && prev_good_ != text && files::exists(path_)) {
+        // The file on disk is known good: keep it as the backup. A hard link costs nothing; where
+        // the file system has none, write the copy.
+        std::error_code ec;
+        std::string tmp = backup_path() + ".tmp";
+        std::filesystem::remove(tmp, ec);
+        std::filesystem::create_hard_link(path_, tmp, ec);
+        if (ec || !files::rename(tmp, backup_path())) {
+            std::filesystem::remove(tmp, ec);
+            files::write_atomic(backup_path(), prev_good_);
+        }
+    }
+    if (!files::write_atomic(path_, text)) return false;
+    prev_good_ = text;
+    return true;
+}
+
+bool Save::save() {
+    bool ok = _write(file_text());
+    changed.emit();
+    return ok;
+}
+
+void Save::_write_settings(ini::Section& s) const {
+    s.keys.set("sound", sound);
+    s.keys.set("music", music);
+    s.keys.set("vibration", vibration);
+    s.keys.set("shadows", shadows);
+    s.keys.set("pedestrians", pedestrians);
+    s.keys.set("quality_checked", quality_checked);
+    s.keys.set("session_open", session_open);
+    s.keys.set("crash_count", crash_count);
+    s.keys.set("safe_gfx", safe_gfx);
+    s.keys.set("orientation", orientation);
+}
+
+ini::Document Save::to_document() const {
+    ini::Document doc;
+    Map& p = doc.add_section("p").keys;
+    p.set("cash", cash);
+    p.set("best", best);
+    List owned_ids;
+    for (int i : owned) owned_ids.push_back(Value(Cat::car(i).id));
+    p.set("owned_ids", owned_ids);
+    p.set("car_id", Value(Cat::car(car).id));
+    p.set("city", city);
+    List cl;
+    for (const auto& c : cities) cl.emplace_back(std::string_view(c));
+    p.set("cities", cl);
+    p.set("daily_streak", daily_streak);
+    p.set("daily_last", daily_last);
+    List ml;
+    for (const auto& m : missions) {
+        Map e;
+        e.set("idx", m.idx);
+        e.set("progress", m.progress);
+        e.set("done", m.done);
+        ml.push_back(e);
+    }
+    p.set("missions", ml);
+    p.set("runs", runs);
+    List tl;
+    for (const auto& t : top_runs) {
+        Map e;
+        e.set("score", t.score);
+        e.set("time", t.time);
+        e.set("stars", t.stars);
+        e.set("date", t.date);
+        tl.push_back(e);
+    }
+    p.set("top_runs", tl);
+    p.set("total_cops", total_cops);
+    p.set("total_jacks", total_jacks);
+    p.set("player_name", player_name);
+    p.set("uid", uid);
+    Map bs;
+    for (const auto& [k, v] : board_sent) bs.set(k, v);
+    p.set("board_sent", bs);
+    Map bp;
+    for (const auto& [k, v] : board_pending) {
+        Map e;
+        e.set("score", v.score);
+        e.set("car", v.car);
+        e.set("city", v.city);
+        e.set("time", v.time);
+        e.set("stars", v.stars);
+        bp.set(k, e);
+    }
+    p.set("board_pending", bp);
+    p.set("board_week", board_week);
+    List cll;
+    for (int64_t c : claimed) cll.emplace_back(c);
+    p.set("claimed", cll);
+    p.set("free_cash_t", free_cash_t);
+    p.set("wheel_free_day", wheel_free_day);
+    p.set("wheel_ad_day", wheel_ad_day);
+    p.set("wheel_ads", wheel_ads);
+    p.set("tutorial_seen", tutorial_seen);
+    p.set("rated", rated);
+    p.set("rate_last", rate_last);
+    p.set("whats_new", whats_new);
+    Map pm;
+    for (const auto& [k, v] : paint) pm.set(k, v);
+    p.set("paint", pm);
+    Map cn;
+    for (const auto& [k, v] : car_names) cn.set(k, v);
+    p.set("car_names", cn);
+    List sc;
+    for (const auto& s : special_colors) sc.emplace_back(std::string_view(s));
+    p.set("special_colors", sc);
+    Map up;
+    for (const auto& [k, parts] : upgrades) {
+        Map e;
+        for (const auto& [part, lvl] : parts) e.set(part, lvl);
+        up.set(k, e);
+    }
+    p.set("upgrades", up);
+    Map co;
+    for (const auto& [k, parts] : cos_owned) {
+        List e;
+        for (const auto& part : parts) e.push_back(part);
+        co.set(k, e);
+    }
+    p.set("cos_owned", co);
+    Map cs;
+    for (const auto& [k, parts] : cosmetics) {
+        Map e;
+        for (const auto& [part, opt] : parts) e.set(part, opt);
+        cs.set(k, e);
+    }
+    p.set("cosmetics", cs);
+    _write_settings(doc.add_section("s"));
+    return doc;
+}
+
+std::string Save::file_text() const { return ini::write(to_document()); }
+
+std::string Save::cloud_text() const {
+    ini::Document doc = to_document();
+    doc.erase_section("s");
+    return ini::write(doc);
+}
+
+void Save::_reset_fields_to_defaults() {
+    cash = 0;
+    best = 0;
+    owned = {0};
+    car = 0;
+    city = "tehran";
+    cities = {"tehran"};
+    daily_streak = 0;
+    daily_last.clear();
+    missions.clear();
+    runs = 0;
+    top_runs.clear();
+    total_cops = 0;
+    total_jacks = 0;
+    player_name.clear();
+    uid.clear();
+    board_sent.clear();
+    board_pending.clear();
+    board_week.clear();
+    claimed.clear();
+    free_cash_t = 0;
+    wheel_free_day.clear();
+    wheel_ad_day.clear();
+    wheel_ads = 0;
+    tutorial_seen = false;
+    rated = false;
+    rate_last = 0;
+    whats_new = 0;
+    paint.clear();
+    car_names.clear();
+    special_colors.clear();
+    upgrades.clear();
+    cos_owned.clear();
+    cosmetics.clear();
+    new_unlock.clear();
+}
+
+void Save::_read_settings(const ini::Section* sec) {
+    static const Map empty;
+    const Map& s = sec ? sec->keys : empty;
+    sound = read_bool(s, "sound", true);
+    music = read_bool(s, "music", true);
+    vibration = read_bool(s, "vibration", true);
+    shadows = read_bool(s, "shadows", true);
+    pedestrians = read_bool(s, "pedestrians", true);
+    quality_checked = read_bool(s, "quality_checked", false);
+    session_open = read_bool(s, "session_open", false);
+    crash_count = read_count(s, "crash_count");
+    safe_gfx = read_bool(s, "safe_gfx", false);
+    orientation = read_text(s, "orientation", "portrait");
+    if (orientation != "portrait" && orientation != "landscape") orientation = "portrait";
+}
+
+void Save::apply_document(const ini::Document& doc) {
+    static const Map empty;
+    const ini::Section* ps = doc.section("p");
+    const Map& p = ps ? ps->keys : empty;
+    _reset_fields_to_defaults();
+
+    cash = read_count(p, "cash");
+    best = read_count(p, "best");
+
+    // Cars: the current layout names them by id, the old one by index into LEGACY_ORDER.
+    owned.clear();
+    auto add_owned = [&](int idx) {
+        if (idx >= 0 && !contains(owned, idx)) owned.push_back(idx);
+    };
+    if (const Value* ids = p.find("owned_ids")) {
+        for (const auto& id : texts_of(ids, false)) add_owned(Cat::car_index(id));
+        int c = Cat::car_index(read_text(p, "car_id", "paykan"));
+        car = c < 0 ? 0 : c;
+    } else {
+        auto legacy = [](int64_t old) { return Cat::car_index(Cat::LEGACY_ORDER[size_t(std::clamp<int64_t>(old, 0, 8))]); };
+        const Value* ov = p.find("owned");
+        if (!ov) add_owned(0);
+        else
+            for (const Value& item : ov->as_list()) {
+                int64_t old;
+                if (whole(item, &old)) add_owned(legacy(old));
+            }
+        car = legacy(read_int(p, "car", 0, 0, 8));
+    }
+    if (!contains(owned, 0)) owned.push_back(0);
+    if (!contains(owned, car)) car = 0;
+
+    cities = texts_of(p.find("cities"), true);
+    if (!p.find("cities")) cities = {"tehran"};
+    if (!contains(cities, std::string("tehran"))) cities.push_back("tehran");
+    city = read_text(p, "city", "tehran");
+    if (!contains(cities, city) || !Cat::city(city).ready) city = "tehran";
+
+    daily_streak = read_count(p, "daily_streak");
+    daily_last = read_date(p, "daily_last");
+    runs = read_count(p, "runs");
+
+    for (const Value& item : p.find("top_runs") ? p.find("top_runs")->as_list() : List{}) {
+        if (!item.is_map()) continue;
+        const Map& m = item.as_map();
+        TopRun t;
+        t.score = read_count(m, "score");
+        const Value* tv = m.find("time");
+        double tm = tv ? tv->as_real(0.0) : 0.0;
+        t.time = std::isfinite(tm) && tm > 0 ? tm : 0.0;
+        t.stars = read_int(m, "stars", 0, 0, 5);
+        t.date = read_date(m, "date");
+        top_runs.push_back(t);
+    }
+    std::stable_sort(top_runs.begin(), top_runs.end(), [](const TopRun& a, const TopRun& b) { return a.score > b.score; });
+    if (top_runs.size() > TOP_RUNS) top_runs.resize(TOP_RUNS);
+
+    total_cops = read_count(p, "total_cops");
+    total_jacks = read_count(p, "total_jacks");
+    player_name = read_text(p, "player_name");
+    uid = read_text(p, "uid");
+
+    if (const Value* bs = p.find("board_sent"))
+        for (const auto& [k, v] : bs->as_map().entries()) {
+            int64_t n;
+            if (whole(v, &n)) board_sent[k] = std::max<int64_t>(n, 0);
+        }
+    if (const Value* bp = p.find("board_pending"); bp && bp->is_map()) {
+        const Map& m = bp->as_map();
+        const Value* flat = m.find("score");
+        if (!(flat && !flat->is_map()))  // the old layout kept one flat entry: dropped
+            for (const auto& [k, v] : m.entries()) {
+                if (!v.is_map()) continue;
+                const Map& e = v.as_map();
+                BoardEntry b;
+                b.score = read_count(e, "score");
+                b.car = read_text(e, "car");
+                b.city = read_text(e, "city");
+                b.time = read_count(e, "time");
+                b.stars = read_int(e, "stars", 0, 0, 5);
+                board_pending[k] = b;
+            }
+    }
+    board_week = read_text(p, "board_week");
+    if (const Value* cv = p.find("claimed"))
+        for (const Value& item : cv->as_list()) {
+            int64_t n;
+            if (whole(item, &n)) claimed.push_back(n);
+        }
+    free_cash_t = read_count(p, "free_cash_t");
+    wheel_free_day = read_date(p, "wheel_free_day");
+    wheel_ad_day = read_date(p, "wheel_ad_day");
+    wheel_ads = read_int(p, "wheel_ads", 0, 0, WHEEL_ADS_PER_DAY);
+    tutorial_seen = read_bool(p, "tutorial_seen", false);
+    rated = read_bool(p, "rated", false);
+    rate_last = read_count(p, "rate_last");
+    whats_new = read_count(p, "whats_new");
+
+    if (const Value* pv = p.find("paint"))
+        for (const auto& [k, v] : pv->as_map().entries()) {
+            std::string h = hex_or_empty(v.as_text());
+            if (!h.empty()) paint[k] = h;
+        }
+    if (const Value* nv = p.find("car_names"))
+        for (const auto& [k, v] : nv->as_map().entries()) {
+            if (Cat::car_index(k) < 0 || !v.is_text() || !NameRules::check(v.as_text()).empty()) continue;
+            std::string n = trim_name(utf8::cut(trim_name(v.as_text()), NameRules::CAR_MAX_LEN));
+            if (!n.empty()) car_names[k] = n;
+        }
+    special_colors = texts_of(p.find("special_colors"), true);
+    if (const Value* uv = p.find("upgrades"))
+        for (const auto& [k, v] : uv->as_map().entries())
+            for (const auto& [part, lvl] : v.as_map().entries()) {
+                int64_t n;
+                if (whole(lvl, &n) && n > 0) upgrades[k][part] = std::min<int64_t>(n, Cat::UPGRADE_MAX);
+            }
+    if (const Value* ov = p.find("cos_owned"))
+        for (const auto& [k, v] : ov->as_map().entries()) {
+            auto parts = texts_of(&v, true);
+            if (!parts.empty()) cos_owned[k] = parts;
+        }
+    if (const Value* cv = p.find("cosmetics"))
+        for (const auto& [k, v] : cv->as_map().entries())
+            for (const auto& [part, opt] : v.as_map().entries())
+                if (opt.is_text()) cosmetics[k][part] = opt.as_text();
+
+    // Missions: exactly three valid slots when any are stored. A slot that names no template
+    // (another build's table, a damaged file) is replaced in place by a new draw.
+    if (const Value* mv = p.find("missions"); mv && !mv->as_list().empty()) {
+        const List& ml = mv->as_list();
+        std::vector<bool> valid;
+        for (size_t i = 0; i < 3; ++i) {
+            MissionSlot s;
+            bool ok = false;
+            if (i < ml.size() && ml[i].is_map()) {
+                const Map& m = ml[i].as_map();
+                const Value* iv = m.find("idx");
+                int64_t idx;
+                if (iv && whole(*iv, &idx) && idx >= 0 && idx < Cat::MISSION_COUNT) {
+                    s.idx = int(idx);
+                    s.progress = read_int(m, "progress", 0, 0, Cat::MISSIONS[size_t(idx)].goal);
+                    s.done = read_bool(m, "done", false);
+                    ok = true;
+                }
+            }
+            missions.push_back(s);
+            valid.push_back(ok);
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            if (valid[i]) continue;
+            std::vector<MissionSlot> present;
+            for (size_t k = 0; k < 3; ++k)
+                if (valid[k]) present.push_back(missions[k]);
+            missions[i] = _new_mission(present);
+            valid[i] = true;
+        }
+    }
+
+    _read_settings(doc.section("s"));
+}
+
+bool Save::apply_cloud_text(std::string_view text) {
+    if (text.size() > CLOUD_MAX_BYTES) return false;
+    ini::Limits limits;
+    limits.max_bytes = CLOUD_MAX_BYTES;
+    limits.max_depth = CLOUD_MAX_DEPTH;
+    ini::ParseResult res = ini::parse(text, limits);
+    if (!res.ok) return false;
+    const ini::Section* cp = res.doc.section("p");
+    if (!cp) return false;
+    // Progress from the cloud, this device's settings as they are now.
+    ini::Document doc;
+    doc.add_section("p").keys = cp->keys;
+    _write_settings(doc.add_section("s"));
+    if (!_write(ini::write(doc))) return false;
+    std::vector<int64_t> local_claimed = claimed;
+    apply_document(doc);
+    // A claim paid on either device stays paid.
+    for (int64_t id : local_claimed)
+        if (!contains(claimed, id)) claimed.push_back(id);
+    if (!_name_ok(player_name)) player_name = default_driver_name();
+    if (missions.empty()) _fill_missions();
+    save();
+    return true;
+}
+
+void Save::reset_progress() {
+    std::vector<int64_t> keep_claimed = claimed;
+    std::string keep_uid = uid;
+    bool keep_rated = rated;
+    int64_t keep_rate_last = rate_last;
+    _reset_fields_to_defaults();
+    claimed = keep_claimed;
+    uid = keep_uid;
+    rated = keep_rated;
+    rate_last = keep_rate_last;
+    player_name = default_driver_name();
+    _fill_missions();
+    whats_new = Cat::WHATS_NEW;
+    save();
+}
+
+// ---------------------------------------------------------------- settings by name
+
+bool Save::setting(std::string_view name) const {
+    if (name == "sound") return sound;
+    if (name == "music") return music;
+    if (name == "vibration") return vibration;
+    if (name == "shadows") return shadows;
+    if (name == "pedestrians") return pedestrians;
+    return false;
+}
+bool Save::set_setting(std::string_view name, bool on) {
+    bool* f = name == "sound"         ? &sound
+              : name == "music"       ? &music
+              : name == "vibration"   ? &vibration
+              : name == "shadows"     ? &shadows
+              : name == "pedestrians" ? &pedestrians
+                                      : nullptr;
+    if (!f) return false;
+    *f = on;
+    return true;
+}
+
+// ---------------------------------------------------------------- money and runs
+
+void Save::add_cash(int64_t n) {
+    cash = std::max<int64_t>(0, sat_add(cash, n));
+    save();
+    cash_changed.emit(cash);
+}
+
+bool Save::spend(int64_t n) {
+    // A negative price would pay the player: refused like a price the cash can't cover.
+    if (n < 0 || cash < n) return false;
+    cash -= n;
+    save();
+    cash_changed.emit(cash);
+    return true;
+}
+
+bool Save::record_run(int64_t score, double time, int64_t stars) {
+    runs = sat_add(runs, 1);
+    bool new_best = score > best;
+    best = std::max(best, score);
+    top_runs.push_back(TopRun{score, time, stars, today_here()});
+    std::stable_sort(top_runs.begin(), top_runs.end(), [](const TopRun& a, const TopRun& b) { return a.score > b.score; });
+    if (top_runs.size() > TOP_RUNS) top_runs.resize(TOP_RUNS);
+    save();
+    return new_best;
+}
+
+// ---------------------------------------------------------------- missions
+
+MissionSlot Save::_new_mission(const std::vector<MissionSlot>& present) {
+    std::vector<std::string_view> used;
+    bool garage_used = false;
+    for (const auto& s : present) {
+        std::string_view t = Cat::MISSIONS[size_t(std::clamp(s.idx, 0, Cat::MISSION_COUNT - 1))].type;
+        used.push_back(t);
+        if (t.substr(0, 2) == "g_") garage_used = true;
+    }
+    std::vector<int> pool;
+    for (int i = 0; i < Cat::MISSION_COUNT; ++i) {
+        const MissionDef& m = Cat::MISSIONS[size_t(i)];
+        if (contains(used, m.type)) continue;
+        if (garage_used && m.type.substr(0, 2) == "g_") continue;
+        if (!m.car.empty() && !contains(owned, Cat::car_index(m.car))) continue;
+        pool.push_back(i);
+    }
+    if (pool.empty())
+        for (int i = 0; i < Cat::MISSION_COUNT; ++i) pool.push_back(i);
+    uint32_t pick = _rng().below(uint32_t(pool.size()));
+    return MissionSlot{pool[pick], 0, false};
+}
+
+void Save::_fill_missions() {
+    while (missions.size() < 3) {
+        MissionSlot s = _new_mission(missions);
+        missions.push_back(s);
+    }
+}
+
+bool Save::_car_condition(const MissionDef& m) const { return m.car.empty() || car == Cat::car_index(m.car); }
+
+bool Save::_paint_condition(const MissionDef& m) const {
+    if (m.paint.empty()) return true;
+    const PaintDef* p = Cat::paint(m.paint);
+    return p && same_color(car_color(car), hex(p->color));
+}
+
+std::vector<const MissionDef*> Save::mission_report(std::string_view kind, int64_t value, bool cumulative) {
+    std::vector<const MissionDef*> finished;
+    for (auto& s : missions) {
+        if (s.done || s.idx < 0 || s.idx >= Cat::MISSION_COUNT) continue;
+        const MissionDef& m = Cat::MISSIONS[size_t(s.idx)];
+        if (m.type != kind || !_car_condition(m) || !_paint_condition(m)) continue;
+        int64_t p = cumulative ? sat_add(s.progress, value) : std::max(s.progress, value);
+        s.progress = std::clamp<int64_t>(p, 0, m.goal);
+        if (s.progress >= m.goal) {
+            s.done = true;
+            finished.push_back(&m);
+        }
+    }
+    if (!finished.empty()) save();
+    return finished;
+}
+
+bool Save::has_mission_of(const std::vector<std::string_view>& kinds) const {
+    for (const auto& s : missions) {
+        if (s.done || s.idx < 0 || s.idx >= Cat::MISSION_COUNT) continue;
+        if (contains(kinds, Cat::MISSIONS[size_t(s.idx)].type)) return true;
+    }
+    return false;
+}
+
+void Save::_garage_event(std::string_view kind, const Color* color) {
+    for (auto& s : missions) {
+        if (s.done || s.idx < 0 || s.idx >= Cat::MISSION_COUNT) continue;
+        const MissionDef& m = Cat::MISSIONS[size_t(s.idx)];
+        if (m.type != kind) continue;
+        if (kind == "g_paint" && !m.paint.empty()) {
+            const PaintDef* p = Cat::paint(m.paint);
+            if (!color || !p || !same_color(*color, hex(p->color))) continue;
+        }
+        s.progress = std::min<int64_t>(s.progress + 1, m.goal);
+        if (s.progress >= m.goal) s.done = true;
+    }
+}
+
+int64_t Save::claim_mission(int slot) {
+    if (slot < 0 || slot >= int(missions.size())) return 0;
+    MissionSlot s = missions[size_t(slot)];
+    if (!s.done || s.idx < 0 || s.idx >= Cat::MISSION_COUNT) return 0;
+    const MissionDef& m = Cat::MISSIONS[size_t(s.idx)];
+    if (m.type == "stars" && m.goal >= 5) unlock_color("turquoise");
+    if (m.type == "cops" && m.goal >= 6) unlock_color("ruby");
+    missions.erase(missions.begin() + slot);
+    MissionSlot fresh = _new_mission(missions);
+    missions.insert(missions.begin() + slot, fresh);
+    add_cash(m.reward);
+    return m.reward;
+}
+
+std::string Save::mission_text(const MissionSlot& slot) const {
+    const MissionDef& m = Cat::MISSIONS[size_t(std::clamp(slot.idx, 0, Cat::MISSION_COUNT - 1))];
+    std::string t(m.text);
+    replace_all(t, "%s", Fa::num(m.goal));
+    if (!m.car.empty()) replace_all(t, "{car}", Cat::car(Cat::car_index(m.car)).name);
+    if (const PaintDef* p = Cat::paint(m.paint)) replace_all(t, "{paint}", p->name);
+    return t;
+}
+
+int64_t Save::active_delivery_goal() const {
+    for (const auto& s : missions)
+        if (!s.done && s.idx >= 0 && s.idx < Cat::MISSION_COUNT && Cat::MISSIONS[size_t(s.idx)].type == "deliver")
+            return Cat::MISSIONS[size_t(s.idx)].goal;
+    return 0;
+}
+int64_t Save::active_barricade_goal() const {
+    for (const auto& s : missions)
+        if (!s.done && s.idx >= 0 && s.idx < Cat::MISSION_COUNT && Cat::MISSIONS[size_t(s.idx)].type == "barricade")
+            return Cat::MISSIONS[size_t(s.idx)].goal;
+    return 0;
+}
+
+// ---------------------------------------------------------------- daily reward and wheel
+
+bool Save::daily_available() const { return daily_last != today_here(); }
+
+int64_t Save::claim_daily() {
+    if (!daily_available()) return 0;
+    LocalDate today = _clock().local_date();
+    LocalDate last;
+    // Calendar days, so a 23- or 25-hour day still counts as one.
+    bool yesterday = LocalDate::parse(daily_last, &last) && last.day_number() == today.day_number() - 1;
+    if (!yesterday) daily_streak = 0;
+    int64_t day = daily_streak % 7;
+    int64_t reward = Cat::DAILY[size_t(day)];
+    if (day == 6) unlock_color("gold");
+    if (daily_streak >= 13) unlock_color("emerald");
+    daily_streak = sat_add(daily_streak, 1);
+    daily_last = today.str();
+    add_cash(reward);
+    return reward;
+}
+
+bool Save::wheel_free_available() const { return wheel_free_day != today_here(); }
+
+int Save::wheel_ads_left() const {
+    if (wheel_ad_day != today_here()) return WHEEL_ADS_PER_DAY;
+    return int(std::max<int64_t>(0, WHEEL_ADS_PER_DAY - wheel_ads));
+}
+
+void Save::use_wheel_spin(bool by_ad) {
+    std::string today = today_here();
+    if (by_ad) {
+        if (wheel_ad_day != today) {
+            wheel_ad_day = today;
+            wheel_ads = 0;
+        }
+        wheel_ads = std::min<int64_t>(wheel_ads + 1, WHEEL_ADS_PER_DAY);
+    } else {
+        wheel_free_day = today;
+    }
+}
+
+// ---------------------------------------------------------------- garage state
+
+static bool valid_car(int i) { return i >= 0 && i < Cat::CAR_COUNT; }
+
+std::string Save::car_color_hex(int i) const {
+    const CarDef& c = Cat::car(i);
+    auto it = paint.find(std::string(c.id));
+    if (it != paint.end()) {
+        std::string h = hex_or_empty(it->second);
+        if (!h.empty()) return h;
+    }
+    return std::string(c.color);
+}
+Color Save::car_color(int i) const { return hex(car_color_hex(i)); }
+
+void Save::set_paint(int i, const Color& color, bool factory) {
+    std::string id(Cat::car(i).id);
+    if (factory) paint.erase(id);
+    else {
+        paint[id] = to_hex(color);
+        _garage_event("g_paint", &color);
+    }
+    save();
+}
+
+std::string Save::custom_car_name(int i) const {
+    auto it = car_names.find(std::string(Cat::car(i).id));
+    return it == car_names.end() ? std::string() : it->second;
+}
+std::string Save::car_label(int i) const {
+    std::string n = custom_car_name(i);
+    return n.empty() ? std::string(Cat::car(i).name) : n;
+}
+void Save::set_car_name(int i, std::string_view name) {
+    std::string id(Cat::car(i).id);
+    std::string n = trim_name(utf8::cut(trim_name(name), NameRules::CAR_MAX_LEN));
+    if (n.empty()) car_names.erase(id);
+    else car_names[id] = n;
+    save();
+}
+
+int Save::upgrade_level(int i, std::string_view part) const {
+    auto it = upgrades.find(std::string(Cat::car(i).id));
+    if (it == upgrades.end()) return 0;
+    auto p = it->second.find(std::string(part));
+    return p == it->second.end() ? 0 : int(std::clamp<int64_t>(p->second, 0, Cat::UPGRADE_MAX));
+}
+
+int Save::upgrade_level_sum(int i) const {
+    int sum = 0;
+    for (const auto& u : Cat::UPGRADES) sum += upgrade_level(i, u.id);
+    return sum;
+}
+
+bool Save::buy_upgrade(int i, std::string_view part) {
+    if (!valid_car(i) || !Cat::upgrade(part)) return false;
+    int level = upgrade_level(i, part);
+    if (level >= Cat::UPGRADE_MAX) return false;
+    if (!spend(Cat::upgrade_price(i, level + 1))) return false;
+    upgrades[std::string(Cat::car(i).id)][std::string(part)] = level + 1;
+    _garage_event("g_tune", nullptr);
+    save();
+    return true;
+}
+
+CarDef Save::tuned_stats(int i) const {
+    CarDef d = Cat::car(i);
+    for (const auto& u : Cat::UPGRADES) {
+        int level = upgrade_level(i, u.id);
+        for (auto key : u.stats) {
+            if (key.empty()) continue;
+            if (double* s = d.stat(key)) *s *= 1.0 + u.per * level;
+        }
+    }
+    return d;
+}
+
+bool Save::has_cos(int i, std::string_view part) const {
+    auto it = cos_owned.find(std::string(Cat::car(i).id));
+    return it != cos_owned.end() && contains(it->second, std::string(part));
+}
+
+std::string Save::cos_option(int i, std::string_view part) const {
+    if (!has_cos(i, part)) return "";
+    auto it = cosmetics.find(std::string(Cat::car(i).id));
+    if (it == cosmetics.end()) return "";
+    auto o = it->second.find(std::string(part));
+    return o == it->second.end() ? std::string() : o->second;
+}
+
+bool Save::buy_cos(int i, std::string_view part) {
+    if (!valid_car(i)) return false;
+    const CosmeticDef* def = nullptr;
+    for (const CosmeticDef* c : Cat::cosmetics_for(i))
+        if (c->id == part) def = c;
+    if (!def) return false;  // unknown, or barred from this model
+    if (has_cos(i, part)) return false;
+    if (!spend(def->price)) return false;
+    cos_owned[std::string(Cat::car(i).id)].push_back(std::string(part));
+    _garage_event("g_cos", nullptr);
+    save();
+    return true;
+}
+
+void Save::set_cos(int i, std::string_view part, std::string_view option) {
+    cosmetics[std::string(Cat::car(i).id)][std::string(part)] = std::string(option);
+    save();
+}
+
+CosColors Save::cos_colors(int i) const {
+    CosColors out;
+    for (const CosmeticDef* c : Cat::cosmetics_for(i)) {
+        std::string opt = cos_option(i, c->id);
+        if (opt.empty()) continue;
+        for (const auto& o : c->opts)
+            if (o.id == opt) {
+                out.entries.emplace_back(std::string(c->id), hex(o.color));
+                break;
+            }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- prize paints and cities
+
+bool Save::has_color(std::string_view id) const { return contains(special_colors, std::string(id)); }
+
+bool Save::unlock_color(std::string_view id) {
+    if (!Cat::special_paint(id) || has_color(id)) return false;
+    special_colors.push_back(std::string(id));
+    new_unlock = std::string(id);
+    save();
+    return true;
+}
+
+bool Save::has_city(std::string_view id) const { return contains(cities, std::string(id)); }
+
+bool Save::unlock_city(std::string_view id) {
+    if (has_city(id)) return true;
+    // An id without a row would otherwise buy tehran's row at its price of 0.
+    if (!Cat::has_city_row(id) || !Cat::city(id).ready) return false;
+    if (!spend(Cat::city(id).price)) return false;
+    cities.push_back(std::string(id));
+    save();
+    return true;
+}
+
+// ---------------------------------------------------------------- device helpers
+
+int Save::view_msaa() const { return safe_gfx || opts_.phone ? 0 : 4; }
+
+void Save::vibrate(int ms) const {
+    if (vibration && opts_.phone && opts_.vibrate) opts_.vibrate(ms);
+}
+
+bool Save::rate_due() const {
+    if (rated || runs < Cat::RATE_MIN_RUNS) return false;
+    if (!opts_.store_build && !opts_.dev_run) return false;
+    return _clock().unix_time() - rate_last >= int64_t(Cat::RATE_DAYS) * 86400;
+}
+
+}  // namespace zb

@@ -1,0 +1,273 @@
+#pragma once
+// The player profile: progress and device settings for the whole process. It owns the profile
+// file (save.cfg in the per-user data folder), loads it at start with every migration of older
+// layouts, writes it whole at every change, turns progress into cloud text and back, and resets
+// progress on request. Other subsystems read the fields directly; code that sets a field directly
+// calls save() itself.
+//
+// The file is never lost: every write is atomic (temporary file and rename), the last good file
+// is kept as save.cfg.bak, and a file that can't be parsed is moved aside (save.cfg.bad-<time>)
+// and the backup tried before the defaults.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/cat.h"
+#include "data/signal.h"
+#include "platform/core/color.h"
+#include "platform/core/ini.h"
+
+namespace zb {
+
+class Clock;
+class Rng;
+
+// One active mission.
+struct MissionSlot {
+    int idx = 0;           // row of Cat::MISSIONS
+    int64_t progress = 0;  // 0 up to the goal
+    bool done = false;     // true once the goal is reached, until the reward is claimed
+    bool operator==(const MissionSlot&) const = default;
+};
+
+struct TopRun {
+    int64_t score = 0;
+    double time = 0;  // seconds
+    int64_t stars = 0;
+    std::string date;  // local date "YYYY-MM-DD"
+    bool operator==(const TopRun&) const = default;
+};
+
+// A leaderboard entry not uploaded yet.
+struct BoardEntry {
+    int64_t score = 0;
+    std::string car;   // car id
+    std::string city;  // city id
+    int64_t time = 0;  // whole seconds
+    int64_t stars = 0;
+    bool operator==(const BoardEntry&) const = default;
+};
+
+// Cosmetic part id -> colour of the fitted option, in table order; only parts that fit the car,
+// are owned and have a valid option fitted.
+struct CosColors {
+    std::vector<std::pair<std::string, Color>> entries;
+    const Color* find(std::string_view part) const {
+        for (const auto& e : entries)
+            if (e.first == part) return &e.second;
+        return nullptr;
+    }
+    bool has(std::string_view part) const { return find(part) != nullptr; }
+    size_t size() const { return entries.size(); }
+    bool empty() const { return entries.empty(); }
+};
+
+// What loading the profile file found. Failures are values: the game starts either way.
+struct LoadResult {
+    enum class Source { None, File, Backup };
+    Source source = Source::None;  // where the fields came from (None: defaults)
+    bool existed = false;          // the profile file was there
+    std::string error;             // what failed with the profile file, "" when nothing did
+    std::string moved_to;          // where an unreadable file was moved aside
+};
+
+struct SaveOptions {
+    std::string path;         // profile file; "" for save.cfg in the per-user data folder
+    std::string legacy_path;  // former build's profile; "" for Ostrelvane/save.cfg under the system folder
+    Clock* clock = nullptr;   // nullptr: Clock::get()
+    Rng* rng = nullptr;       // nullptr: Rng::global()
+    bool phone = false;       // the game runs on a phone
+    bool store_build = false; // the build targets an app store
+    bool dev_run = false;     // a development run
+    std::function<void(int)> vibrate;  // the handheld vibration of the platform, when there is one
+};
+
+class Save {
+public:
+    static constexpr const char* FILE_NAME = "save.cfg";
+    static constexpr const char* TEST_FILE_NAME = "test_save.cfg";
+    static constexpr const char* LEGACY_FOLDER = "Ostrelvane";
+    static constexpr const char* TEST_TOOL_FLAG = "--test-tool";
+    static constexpr int WHEEL_ADS_PER_DAY = 3;
+    static constexpr size_t TOP_RUNS = 5;
+    static constexpr size_t CLOUD_MAX_BYTES = 1u << 20;
+    static constexpr int CLOUD_MAX_DEPTH = 8;
+    static constexpr std::string_view DEFAULT_NAME_PREFIX = "راننده‌ی ";
+
+    // ---- progress (section p)
+    int64_t cash = 0;
+    int64_t best = 0;
+    std::vector<int> owned{0};  // car indices; stored as owned_ids (car ids)
+    int car = 0;                // stored as car_id
+    std::string city = "tehran";
+    std::vector<std::string> cities{"tehran"};
+    int64_t daily_streak = 0;
+    std::string daily_last;
+    std::vector<MissionSlot> missions;
+    int64_t runs = 0;
+    std::vector<TopRun> top_runs;
+    int64_t total_cops = 0;
+    int64_t total_jacks = 0;
+    std::string player_name;
+    std::string uid;
+    std::map<std::string, int64_t> board_sent;
+    std::map<std::string, BoardEntry> board_pending;
+    std::string board_week;
+    std::vector<int64_t> claimed;
+    int64_t free_cash_t = 0;
+    std::string wheel_free_day;
+    std::string wheel_ad_day;
+    int64_t wheel_ads = 0;
+    bool tutorial_seen = false;
+    bool rated = false;
+    int64_t rate_last = 0;
+    int64_t whats_new = 0;
+    std::map<std::string, std::string> paint;      // car id -> "#rrggbb"
+    std::map<std::string, std::string> car_names;  // car id -> custom name
+    std::vector<std::string> special_colors;
+    std::map<std::string, std::map<std::string, int64_t>> upgrades;       // car id -> part -> level
+    std::map<std::string, std::vector<std::string>> cos_owned;            // car id -> parts
+    std::map<std::string, std::map<std::string, std::string>> cosmetics;  // car id -> part -> option
+
+    // ---- device settings (section s)
+    bool sound = true;
+    bool music = true;
+    bool vibration = true;
+    bool shadows = true;
+    bool pedestrians = true;
+    bool quality_checked = false;
+    bool session_open = false;
+    int64_t crash_count = 0;
+    bool safe_gfx = false;
+    std::string orientation = "portrait";
+
+    // ---- not stored
+    std::string new_unlock;  // prize paint won since it was last announced
+
+    // ---- events
+    Signal<> changed;               // after every save, whatever the write's outcome
+    Signal<int64_t> cash_changed;   // after add_cash and spend, with the new cash
+
+    explicit Save(SaveOptions opts = {});
+
+    // Process start: picks the file (test profile on --test-tool), copies the former build's
+    // profile in when there is none, loads, names the driver and draws missions as needed.
+    LoadResult start(const std::vector<std::string>& args = {});
+    // The process's profile, created by create() at start.
+    static Save& get();
+    static Save& create(SaveOptions opts, const std::vector<std::string>& args);
+    static bool exists();
+
+    const std::string& path() const { return path_; }
+    std::string backup_path() const { return path_ + ".bak"; }
+    const std::string& legacy_path() const { return legacy_path_; }
+    void set_path(std::string p) { path_ = std::move(p); prev_good_.clear(); }
+
+    // ---- file
+    // Writes the whole profile, then emits changed. False when the write failed (the fields keep
+    // their values, so the next save writes them again).
+    bool save();
+    LoadResult load_data();
+    bool import_legacy(const std::string& source);
+    // The writer's text of both sections.
+    std::string file_text() const;
+    ini::Document to_document() const;
+    std::string cloud_text() const;
+    bool apply_cloud_text(std::string_view text);
+    void reset_progress();
+    // Reads a parsed profile document into the fields, with every migration. Missing keys give
+    // defaults; values of the wrong type or out of range give defaults or are clamped.
+    void apply_document(const ini::Document& doc);
+
+    // ---- settings by name ("sound", "music", "vibration", "shadows", "pedestrians")
+    bool setting(std::string_view name) const;
+    bool set_setting(std::string_view name, bool on);  // false for an unknown name; does not save
+
+    // ---- money
+    void add_cash(int64_t n);
+    bool spend(int64_t n);
+
+    // ---- runs
+    bool record_run(int64_t score, double time, int64_t stars);
+
+    // ---- missions
+    std::vector<const MissionDef*> mission_report(std::string_view kind, int64_t value, bool cumulative = false);
+    bool has_mission_of(const std::vector<std::string_view>& kinds) const;
+    int64_t claim_mission(int slot);
+    std::string mission_text(const MissionSlot& slot) const;
+    int64_t active_delivery_goal() const;
+    int64_t active_barricade_goal() const;
+
+    // ---- daily reward
+    bool daily_available() const;
+    int64_t claim_daily();
+
+    // ---- fortune wheel
+    bool wheel_free_available() const;
+    int wheel_ads_left() const;
+    void use_wheel_spin(bool by_ad);
+
+    // ---- garage state of a car index
+    Color car_color(int i) const;
+    std::string car_color_hex(int i) const;
+    void set_paint(int i, const Color& color, bool factory);
+    std::string custom_car_name(int i) const;
+    std::string car_label(int i) const;
+    void set_car_name(int i, std::string_view name);
+    int upgrade_level(int i, std::string_view part) const;
+    int upgrade_level_sum(int i) const;
+    bool buy_upgrade(int i, std::string_view part);
+    CarDef tuned_stats(int i) const;
+    bool has_cos(int i, std::string_view part) const;
+    std::string cos_option(int i, std::string_view part) const;
+    bool buy_cos(int i, std::string_view part);
+    void set_cos(int i, std::string_view part, std::string_view option);
+    CosColors cos_colors(int i) const;
+
+    // ---- prize paints and cities
+    bool has_color(std::string_view id) const;
+    bool unlock_color(std::string_view id);
+    bool has_city(std::string_view id) const;
+    bool unlock_city(std::string_view id);
+
+    // ---- device helpers
+    int view_msaa() const;  // samples for offscreen car views: 0 or 4
+    void vibrate(int ms) const;
+    bool rate_due() const;
+
+    // Today's local date, "YYYY-MM-DD", from the installed clock.
+    static std::string today();
+    std::string today_here() const;
+
+    // A new default driver name: "راننده‌ی " and three Persian digits.
+    std::string default_driver_name();
+
+private:
+    void _reset_fields_to_defaults();
+    MissionSlot _new_mission(const std::vector<MissionSlot>& present);
+    void _fill_missions();
+    void _garage_event(std::string_view kind, const Color* color);
+    bool _car_condition(const MissionDef& m) const;
+    bool _paint_condition(const MissionDef& m) const;
+    bool _write(const std::string& text);
+    void _read_settings(const ini::Section* s);
+    void _write_settings(ini::Section& s) const;
+    bool _name_ok(const std::string& name) const;
+    Clock& _clock() const;
+    Rng& _rng() const;
+
+    SaveOptions opts_;
+    std::string path_;
+    std::string legacy_path_;
+    std::string prev_good_;     // the text on disk, known good (we wrote or read it)
+    bool write_blocked_ = false;  // an unreadable file could not be moved aside
+};
+
+// Two colours are the same when their red, green and blue differ by less than 0.03 in sum.
+bool same_color(const Color& a, const Color& b);
+
+}  // namespace zb

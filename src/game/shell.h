@@ -1,0 +1,144 @@
+#pragma once
+// The application shell `Main`: owns the chase world and its scene, the interface layer, and the
+// MENU / PLAY / OVER state machine; turns keys and touches into steering; books every run end
+// (credit, reports) and commits the run to the profile when the result is left.
+//
+// The in-run display, the menu and the result and pause panels here are plain ones built from
+// the interface kit; the screen host replaces them.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "data/save.h"
+#include "game/run_book.h"
+#include "game/world.h"
+#include "game/world_scene.h"
+#include "platform/app/lifetime.h"
+#include "platform/ui/host.h"
+
+namespace zb {
+
+class App;
+class Sfx;
+class Renderer;
+namespace ui {
+class GlBackend;
+class Label;
+class Button;
+class Control;
+class ProgressBar;
+}  // namespace ui
+
+// Steering from what is held: -1 only left, +1 only right, else 0; 0 when not steering at all.
+int steer_value(bool active, const std::map<int, float>& touches, float mid, bool left_key, bool right_key);
+
+// The profile as the run book sees it.
+class SaveProfile : public RunProfile {
+public:
+    explicit SaveProfile(Save& s) : s_(s) {}
+    int best() const override { return static_cast<int>(s_.best); }
+    void add_cash(int n) override { s_.add_cash(n); }
+    bool spend(int n) override { return s_.spend(n); }
+    std::vector<std::string> mission_report(const std::string& kind, int value, bool cumulative) override;
+    void add_totals(int cops, int jacks) override;
+    bool record_run(int score, double time, int stars) override { return s_.record_run(score, time, stars); }
+
+private:
+    Save& s_;
+};
+
+class Main {
+public:
+    enum class St { MENU, PLAY, OVER };
+    struct Options {
+        bool autostart = false;   // start a run as soon as the menu stands
+        double autosteer = 0.0;   // with autostart: steer right for a quarter of every period (s); 0 none
+        bool portrait = true;
+        bool headless = false;
+    };
+
+    Main(App& app, Save& save, Sfx* sfx, Options opts);
+    ~Main();
+
+    // Application hooks.
+    void frame(double real_dt);
+    void tick(double dt);
+    void draw(int width, int height);
+    void event(const SDL_Event& e);
+
+    // Operations the screens call.
+    void start_game(bool intro = true);
+    void retry();
+    void go_home(bool pick_city = false);
+    void pause();
+    void resume();
+    void quit_run();
+    bool revive(bool by_video = false);
+    bool change_city(const std::string& id);
+    void on_car_changed();
+    void toast(const std::string& text, Color c = Color(1, 1, 1, 1));
+
+    St state = St::MENU;
+    World world;
+    WorldScene scene;
+    RunBook book;
+    std::string screen;  // the open panel: "", "over", "pause"
+    bool paused() const;
+    bool travelling = false;
+
+private:
+    void _to_menu();
+    void _begin_chase(bool intro);
+    void _on_game_over(const std::string& reason);
+    void _end_beat_done();
+    void _commit_run();
+    RunTally _tally() const;
+    void _build_ui();
+    void _refresh_hud(double dt);
+    void _refresh_menu();
+    void _open_over();
+    void _open_pause();
+    void _close_screen();
+    void _banner(const std::string& text, const Color& c);
+    void _sound(const std::string& name, float pitch = 1, float db = 0);
+
+    App& app_;
+    Save& save_;
+    Sfx* sfx_;
+    Options opts_;
+    SaveProfile profile_;
+    RunReporter reporter_;  // analytics and leaderboards report here once they are present
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<ui::GlBackend> gl_ui_;
+    std::unique_ptr<ui::Host> host_;
+    bool ui_ready_ = false;
+    bool gl_ok_ = false;
+
+    // Interface parts.
+    ui::Control* hud_ = nullptr;
+    ui::Label* hud_score_ = nullptr;
+    ui::Label* hud_stars_ = nullptr;
+    ui::Label* hud_cash_ = nullptr;
+    ui::Label* hud_time_ = nullptr;
+    ui::ProgressBar* hud_bust_ = nullptr;
+    ui::Label* banner_ = nullptr;
+    double banner_t_ = 0;
+    ui::Control* menu_ = nullptr;
+    ui::Label* menu_info_ = nullptr;
+    ui::Control* panel_ = nullptr;
+    ui::Label* toast_ = nullptr;
+    double toast_t_ = 0;
+
+    std::map<int, float> touches_;
+    bool key_left_ = false, key_right_ = false;
+    int session_runs_ = 0, session_5star_ = 0;
+    double end_beat_t_ = -1;  // real seconds left of the slow-motion beat
+    int64_t autosteer_tick_ = 0;
+    bool autostart_pending_ = false;
+    Lifetime life_;  // last member: timers it owns die before the rest
+};
+
+}  // namespace zb
