@@ -6,6 +6,7 @@
 
 #include "data/cat.h"
 #include "data/save.h"
+#include "game/car_model_bridge.h"
 #include "game/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     if (!flags.data_dir.empty()) zb::files::set_user_dir(flags.data_dir);
     zb::files::init_user_dir();
 
+    // Cars get their models from the vehicle factory.
+    zb::install_car_models();
     // The profile: loading consults the car, city and mission tables and names a new driver.
     zb::Save& save = zb::Save::create(zb::SaveOptions{}, shell_flags.rest);
 

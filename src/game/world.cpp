@@ -7,6 +7,7 @@
 
 #include "data/cat.h"
 #include "data/fa.h"
+#include "game/cast/car_models.h"
 
 namespace zb {
 
@@ -15,20 +16,7 @@ MatchConfig World::match_cfg;
 namespace {
 using chase::Rect;
 
-// A vehicle model's driving numbers: its own row where it has one, else the first catalogue row of
-// that model, else the first row.
-CarStats stats_for(const std::string& model) {
-    if (model == "taxi_green") {
-        CarStats s;
-        s.name = "تاکسی سبز";
-        s.speed = 15.5, s.accel = 11.0, s.turn = 2.6, s.grip = 5.5, s.hp = 100, s.mass = 1.0;
-        return s;
-    }
-    for (const CarDef& d : Cat::CARS)
-        if (d.model == model) return CarStats::of(d);
-    return CarStats::of(Cat::CARS[0]);
-}
-
+CarStats stats_for(const std::string& model) { return CarStats::of(CarModels::stats_for(model)); }
 
 float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 

@@ -20,20 +20,13 @@ public:
     void sync();
 
 private:
-    struct CarVis {
-        NodePtr root, visual, ground;
-        bool fallback = false;
-    };
     void _sync_chunks();
     void _sync_cars();
     void _apply_lighting();
-    NodePtr _chunk_node(const Chunk& c);
-    MeshPtr _fallback_body(const Car& c);
 
     World& world_;
-    std::map<ChunkKey, NodePtr> chunks_;
-    std::map<uint64_t, CarVis> cars_;
-    std::map<std::string, MeshPtr> fallback_meshes_;
+    const Node* city_attached_ = nullptr;
+    std::map<uint64_t, NodePtr> cars_;
 };
 
 }  // namespace zb

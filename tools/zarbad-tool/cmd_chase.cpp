@@ -57,6 +57,7 @@ static Command chase_cmd(
         return 0;
     });
 
+#include "game/car_model_bridge.h"
 #include "game/world_scene.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
@@ -72,6 +73,7 @@ static Command chaseshot_cmd(
         long long seed = 3;
         if (!to_double(flag_value(a, "--seconds", "10"), &seconds) || !to_int(flag_value(a, "--seed", "3"), &seed)) return 2;
         const bool portrait = has_flag(a, "--portrait");
+        zb::install_car_models();
         const int W = portrait ? 720 : 1280, H = portrait ? 1280 : 720;
         zb::World::match_cfg.active = true;
         zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
@@ -95,6 +97,10 @@ static Command chaseshot_cmd(
             return 1;
         }
         zb::write_png(a[0], img);
-        std::printf("%s: chunks=%d cars=%zu stars=%d\n", a[0].c_str(), w.city().loaded_chunks(), w.cars.size(), w.stars);
+        int on_view = 0;
+        for (const auto& c : w.cars)
+            if (c->role == zb::Role::COP && w.on_screen(c->pos, 0)) ++on_view;
+        std::printf("%s: chunks=%d cars=%zu stars=%d police in view=%d ended=%d\n", a[0].c_str(), w.city().loaded_chunks(),
+                    w.cars.size(), w.stars, on_view, w.game_ended ? 1 : 0);
         return 0;
     });
