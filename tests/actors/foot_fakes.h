@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -24,6 +25,35 @@ struct FakeGround : FootGround {
     void solids_near(glm::vec2 p, float r, std::vector<chase::Rect>& out) const override {
         for (auto& s : solids)
             if (s.x1 >= p.x - r && s.x0 <= p.x + r && s.z1 >= p.y - r && s.z0 <= p.y + r) out.push_back(s);
+    }
+};
+
+}  // namespace zb::test
+
+#include <memory>
+
+#include "game/car.h"
+#include "game/car_world.h"
+
+namespace zb::test {
+
+// A chase world of a few cars and a scripted line test.
+struct FakeCarWorld : CarWorld {
+    std::vector<std::unique_ptr<Car>> cars;
+    std::function<bool(glm::vec2, glm::vec2)> clear;
+    std::size_t car_count() const override { return cars.size(); }
+    Car* car_at(std::size_t i) const override { return i < cars.size() ? cars[i].get() : nullptr; }
+    bool segment_clear(glm::vec2 a, glm::vec2 b, float) const override { return clear ? clear(a, b) : true; }
+    template <class T = Car>
+    T* add(Role role, glm::vec2 p, float ang = 0, const char* model = "paykan") {
+        auto c = std::make_unique<T>();
+        c->role = role;
+        c->model = model;
+        c->world = this;
+        c->place(p, ang);
+        T* raw = c.get();
+        cars.push_back(std::move(c));
+        return raw;
     }
 };
 

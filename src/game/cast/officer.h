@@ -3,6 +3,7 @@
 // at the player and back to his car; the chase world decides when. He never enters water (he
 // follows the shore, or stops at the edge and waves at a swimmer), is pushed out of props and
 // buildings, and passes through cars and other officers.
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -27,6 +28,7 @@ public:
 
     const FootGround* world = nullptr;  // water, prop and building queries; none: open ground
     Cop* car = nullptr;                 // the car he came from and returns to
+    uint64_t car_id = 0;                // that car's id: checked against the world's cars before use
     Vec2 pos{0, 0};
     float ang = 0;
     bool returning = false;
