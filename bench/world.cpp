@@ -2,11 +2,13 @@
 // traffic. Compare the time per tick with the 16,667 us of one tick.
 #include <benchmark/benchmark.h>
 
+#include "game/car_model_bridge.h"
 #include "game/world.h"
 
 namespace {
 
 void prepare(zb::World& w, int stars) {
+    zb::install_car_models();
     zb::World::match_cfg = zb::MatchConfig{};
     zb::World::match_cfg.active = true;
     zb::World::match_cfg.seed = 4242;

@@ -8,6 +8,7 @@
 #include "platform/app/app.h"
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/gl_backend.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
@@ -95,6 +96,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
         }
         if (up) {
             _banner(Fa::num(stars) + txt::STAR_UP, hex("#ffcf1f"));
+            _flash(Color(1, 0.2f, 0.2f, 0.25f));
             book.add_pending(profile_.mission_report("stars", stars, false));
         } else {
             _banner(txt::STAR_DOWN, hex("#7dffb0"));
@@ -175,6 +177,12 @@ void Main::_build_ui() {
         start->pressed.connect([this] { start_game(true); });
     }
 
+    // Full-screen flash, under the panels.
+    flash_ = root.make<ui::ColorRect>(Color(1, 1, 1, 0));
+    flash_->set_full_rect();
+    flash_->mouse_filter = ui::MouseFilter::Ignore;
+    flash_->visible = false;
+
     // Toast.
     toast_ = lab(&root, 60, UIK::WHITE, {0.5f, 0.5f}, {{-700, -300}, {1400, 120}}, ui::HAlign::Center);
     toast_->visible = false;
@@ -187,6 +195,14 @@ void Main::_banner(const std::string& text, const Color& c) {
     banner_->color = c;
     banner_->visible = true;
     banner_t_ = 2.6;
+}
+
+void Main::_flash(const Color& c) {
+    if (!flash_) return;
+    flash_->color = c;
+    flash_a_ = c.a;
+    flash_t_ = 0.5;
+    flash_->visible = true;
 }
 
 void Main::toast(const std::string& text, Color c) {
@@ -225,60 +241,65 @@ void Main::_close_screen() {
     if (was_open && state == St::MENU) _refresh_menu();
 }
 
+namespace {
+// A centred panel holding one column; returns the column.
+ui::VBox* centred_column(ui::Control& root, ui::Control** panel_out, float width) {
+    auto p = UIK::panel();
+    p->h_flags = ui::SIZE_SHRINK_CENTER;
+    p->v_flags = ui::SIZE_SHRINK_CENTER;
+    auto* centre = root.make<ui::CenterBox>();
+    centre->set_full_rect();
+    centre->mouse_filter = ui::MouseFilter::Ignore;
+    ui::Control* panel = centre->add(std::move(p));
+    panel->custom_min_size = {UIK::px(width), 0};
+    auto* col = panel->make<ui::VBox>();
+    col->gap = UIK::px(24);
+    col->alignment = ui::BoxContainer::Alignment::Center;
+    *panel_out = centre;
+    return col;
+}
+
+ui::Label* column_label(ui::VBox* col, const std::string& t, float size, Color c) {
+    auto l = UIK::label(t, size, c);
+    l->h_align = ui::HAlign::Center;
+    return static_cast<ui::Label*>(col->add(std::move(l)));
+}
+
+ui::Button* column_button(ui::VBox* col, const std::string& t, Color c, Color d, std::function<void()> fn) {
+    auto b = UIK::button(t, c, d, 52, {520, 120});
+    b->h_flags = ui::SIZE_SHRINK_CENTER;
+    auto* raw = static_cast<ui::Button*>(col->add(std::move(b)));
+    UIK::press_fx(raw);
+    raw->pressed.connect(std::move(fn));
+    return raw;
+}
+}  // namespace
+
 void Main::_open_over() {
     _close_screen();
     screen = "over";
     const RunSummary& s = book.over_info();
-    const float k = UIK::s;
-    auto p = UIK::panel();
-    panel_ = host_->root().add(std::move(p));
-    UIK::place(panel_, {0.5f, 0.5f}, {glm::vec2(-330, -420) * k, glm::vec2(660, 840) * k});
-    auto add_label = [&](const std::string& t, float size, Color col, float y) {
-        auto l = UIK::label(t, size, col);
-        l->h_align = ui::HAlign::Center;
-        auto* raw = panel_->add(std::move(l));
-        UIK::place(raw, {0.5f, 0}, {glm::vec2(-320, y) * k, glm::vec2(640, size * 1.6f) * k});
-    };
-    add_label(s.reason.value_or("busted") == "drowned" ? txt::DROWNED : txt::BUSTED, 80, UIK::RED, 30);
-    add_label(std::string(txt::SCORE) + Fa::num(s.score), 56, UIK::WHITE, 160);
-    add_label(Fa::num(s.cash) + txt::DOLLAR, 52, UIK::CASH, 250);
-    if (s.new_best) add_label(txt::NEW_BEST, 48, UIK::GOLD, 330);
-    auto add_button = [&](const std::string& t, Color c, Color d, float y, std::function<void()> fn) {
-        auto b = UIK::button(t, c, d, 52, {520, 120});
-        auto* raw = static_cast<ui::Button*>(panel_->add(std::move(b)));
-        UIK::place(raw, {0.5f, 0}, {glm::vec2(-260, y) * k, glm::vec2(520, 120) * k});
-        UIK::press_fx(raw);
-        raw->pressed.connect(std::move(fn));
-        return raw;
-    };
+    ui::VBox* col = centred_column(host_->root(), &panel_, 640);
+    column_label(col, s.reason.value_or("busted") == "drowned" ? txt::DROWNED : txt::BUSTED, 84, UIK::RED);
+    column_label(col, std::string(txt::SCORE) + Fa::num(s.score), 56, UIK::WHITE);
+    column_label(col, Fa::num(s.cash) + txt::DOLLAR, 52, UIK::CASH);
+    if (s.new_best) column_label(col, txt::NEW_BEST, 48, UIK::GOLD);
     if (s.can_revive) {
-        ui::Button* rv = add_button(std::string(txt::REVIVE) + Fa::num(chase::REVIVE_COST) + txt::DOLLAR, UIK::BLUE,
-                                    UIK::BLUE_D, 420, [this] { revive(false); });
+        ui::Button* rv = column_button(col, std::string(txt::REVIVE) + Fa::num(chase::REVIVE_COST) + txt::DOLLAR,
+                                       UIK::BLUE, UIK::BLUE_D, [this] { revive(false); });
         rv->disabled = save_.cash < chase::REVIVE_COST;
     }
-    add_button(txt::RETRY, UIK::GREEN, UIK::GREEN_D, 560, [this] { retry(); });
-    add_button(txt::HOME, UIK::GRAY, UIK::GRAY_D, 700, [this] { go_home(false); });
+    column_button(col, txt::RETRY, UIK::GREEN, UIK::GREEN_D, [this] { retry(); });
+    column_button(col, txt::HOME, UIK::GRAY, UIK::GRAY_D, [this] { go_home(false); });
 }
 
 void Main::_open_pause() {
     _close_screen();
     screen = "pause";
-    const float k = UIK::s;
-    auto p = UIK::panel();
-    panel_ = host_->root().add(std::move(p));
-    UIK::place(panel_, {0.5f, 0.5f}, {glm::vec2(-330, -300) * k, glm::vec2(660, 600) * k});
-    auto l = UIK::label(txt::PAUSED, 80, UIK::WHITE);
-    l->h_align = ui::HAlign::Center;
-    auto* lr = panel_->add(std::move(l));
-    UIK::place(lr, {0.5f, 0}, {glm::vec2(-320, 40) * k, glm::vec2(640, 130) * k});
-    auto b1 = UIK::button(txt::RESUME, UIK::GREEN, UIK::GREEN_D, 52, {520, 120});
-    auto* r1 = static_cast<ui::Button*>(panel_->add(std::move(b1)));
-    UIK::place(r1, {0.5f, 0}, {glm::vec2(-260, 220) * k, glm::vec2(520, 120) * k});
-    r1->pressed.connect([this] { resume(); });
-    auto b2 = UIK::button(txt::HOME, UIK::GRAY, UIK::GRAY_D, 52, {520, 120});
-    auto* r2 = static_cast<ui::Button*>(panel_->add(std::move(b2)));
-    UIK::place(r2, {0.5f, 0}, {glm::vec2(-260, 380) * k, glm::vec2(520, 120) * k});
-    r2->pressed.connect([this] { quit_run(); });
+    ui::VBox* col = centred_column(host_->root(), &panel_, 640);
+    column_label(col, txt::PAUSED, 84, UIK::WHITE);
+    column_button(col, txt::RESUME, UIK::GREEN, UIK::GREEN_D, [this] { resume(); });
+    column_button(col, txt::HOME, UIK::GRAY, UIK::GRAY_D, [this] { quit_run(); });
 }
 
 // ---------------------------------------------------------------- states
@@ -351,6 +372,7 @@ void Main::_on_game_over(const std::string& reason) {
     book.end_run(_tally(), reason, world.run_cash, profile_, reporter_);
     // End beat: 0.3 speed for 0.9 s of real time.
     app_.set_time_scale(0.3);
+    _flash(Color(0.1f, 0.2f, 1.0f, 0.3f));
     end_beat_t_ = 0.9;
 }
 
@@ -417,6 +439,34 @@ bool Main::revive(bool by_video) {
     return true;
 }
 
+void Main::revive_with_ad() {
+    if (!book.can_revive_now(state == St::OVER) || !watch_rewarded) return;
+    watch_rewarded([this, h = life_.handle()](bool rewarded) {
+        if (!h.alive() || !rewarded || state != St::OVER) return;
+        revive(true);
+    });
+}
+
+void Main::double_cash_with_ad() {
+    if (!book.can_double(state == St::OVER) || !watch_rewarded) return;
+    watch_rewarded([this, h = life_.handle()](bool rewarded) {
+        if (!h.alive() || !rewarded) return;
+        const int bonus = book.double_cash(state == St::OVER, profile_);
+        if (bonus <= 0) return;
+        _sound("reward");
+        toast("+" + Fa::num(bonus) + txt::DOLLAR, UIK::CASH);
+        _open_over();
+    });
+}
+
+void Main::apply_settings() {
+    if (sfx_) {
+        sfx_->update_music();
+        if (!save_.sound) sfx_->stop_loops();
+    }
+    world.set_shadows(save_.shadows);
+}
+
 bool Main::change_city(const std::string& id) {
     // Refused in a run, while a run waits for its commit, or while a travel is under way.
     if (!Cat::has_city_row(id) || !Cat::city(id).ready) return false;
@@ -470,6 +520,11 @@ void Main::frame(double real_dt) {
     if (banner_t_ > 0) {
         banner_t_ -= real_dt;
         if (banner_t_ <= 0 && banner_) banner_->visible = false;
+    }
+    if (flash_t_ > 0 && flash_) {
+        flash_t_ -= real_dt;
+        flash_->color.a = flash_a_ * static_cast<float>(std::max(0.0, flash_t_ / 0.5));
+        if (flash_t_ <= 0) flash_->visible = false;
     }
     if (toast_t_ > 0) {
         toast_t_ -= real_dt;

@@ -5,6 +5,7 @@
 //
 // The in-run display, the menu and the result and pause panels here are plain ones built from
 // the interface kit; the screen host replaces them.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ class GlBackend;
 class Label;
 class Button;
 class Control;
+class ColorRect;
 class ProgressBar;
 }  // namespace ui
 
@@ -77,6 +79,13 @@ public:
     void resume();
     void quit_run();
     bool revive(bool by_video = false);
+    // Rewarded videos: `watch_rewarded` shows one and reports whether the reward arrived; it
+    // returns false (and never calls back) when no video can be shown. None until the
+    // advertising service is there.
+    std::function<bool(std::function<void(bool)>)> watch_rewarded;
+    void revive_with_ad();
+    void double_cash_with_ad();
+    void apply_settings();
     bool change_city(const std::string& id);
     void on_car_changed();
     void toast(const std::string& text, Color c = Color(1, 1, 1, 1));
@@ -103,6 +112,7 @@ private:
     void _open_pause();
     void _close_screen();
     void _banner(const std::string& text, const Color& c);
+    void _flash(const Color& c);
     void _sound(const std::string& name, float pitch = 1, float db = 0);
 
     App& app_;
@@ -128,6 +138,9 @@ private:
     double banner_t_ = 0;
     ui::Control* menu_ = nullptr;
     ui::Label* menu_info_ = nullptr;
+    ui::ColorRect* flash_ = nullptr;
+    double flash_t_ = 0;
+    float flash_a_ = 0;
     ui::Control* panel_ = nullptr;
     ui::Label* toast_ = nullptr;
     double toast_t_ = 0;

@@ -151,6 +151,8 @@ void World::reset(int car_index) {
     pc->setup(setup.model, setup.color, setup.stats);
     pc->upgrade_levels = match_cfg.active ? 0 : setup.upgrade_levels;
     pc->place(START, 0.0f);
+    _last_dry_pos = START;
+    _last_dry_ang = 0;
     player = pc.get();
     cars.push_back(std::move(pc));
     // 10. Two opening police cars, at rest.
@@ -418,13 +420,16 @@ void World::revive() {
         if (c->role == Role::COP && glm::length(c->pos - cp) <= 30.0f) gone.push_back(c.get());
     for (Car* c : gone) _remove_car(c);
     if (player) {
-        player->repair_full();
         if (player->sinking) {
-            // A car that went under cannot drive on: the run goes on from the shore of the water.
+            // The player swims on from the water's edge: here the car comes back where it last
+            // stood on dry ground, or it would sink again at the next tick.
             player->sinking = false;
+            player->sink_t = 0;
             player->alive = true;
-            player->vel = {0, 0};
+            player->jackable = true;
+            player->place(_last_dry_pos, _last_dry_ang);
         }
+        player->repair_full();
     }
     _cop_spawn_t = 3.0;
     _sound("boom", 0.8f);
@@ -570,6 +575,7 @@ void World::_on_impact(Car* a, Car* b, float s, Vec2 p) {
     if (player && (a == player || b == player)) {
         Car* other = a == player ? b : a;
         if (other) other->touch_t = static_cast<float>(time);
+        cam.shake(std::clamp(0.06 * s, 0.1, 0.9));
         if (s > 7.0f) _sound("crash", 1.0f, -2.0f);
         else if (s > 3.0f) _sound("hit", 1.0f, -4.0f);
     }
@@ -634,6 +640,10 @@ void World::_on_wrecked(Car* c) {
 }
 
 void World::_water_check(double dt) {
+    if (player && !player->sinking && !city_->water_at(player->pos)) {
+        _last_dry_pos = player->pos;
+        _last_dry_ang = player->ang;
+    }
     for (size_t i = 0; i < cars.size(); ++i) {
         Car* c = cars[i].get();
         if (!c->sinking && city_->water_at(c->pos)) _sink(c);
@@ -658,6 +668,7 @@ void World::_sink(Car* c) {
     c->wreck_t = 0;
     _sound("splash");
     if (c == player) {
+        cam.shake(0.6);
         swim_t = 0;
         _emit_event("افتادی تو آب! شنا کن تا لبه‌ی اسکله!", "#9fd8ff");
         return;

@@ -222,6 +222,8 @@ private:
     std::vector<PropInst> _props_scratch;
     const Car* _breaker = nullptr;  // set only while a prop break runs
     bool shadows_ = true;
+    Vec2 _last_dry_pos{0, 0};  // where the player's car last stood out of water
+    float _last_dry_ang = 0;
 };
 
 }  // namespace zb

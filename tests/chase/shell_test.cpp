@@ -132,3 +132,32 @@ TEST_F(ShellFixture, QuitFromPauseCreditsAndCommitsWithoutResult) {
     EXPECT_EQ(save->runs, runs + 1);
     EXPECT_FALSE(shell->book.over_info().reason.has_value());
 }
+
+TEST_F(ShellFixture, RewardedDoubleAndReviveWaitForTheReward) {
+    std::function<void(bool)> pending;
+    shell->watch_rewarded = [&](std::function<void(bool)> cb) {
+        pending = std::move(cb);
+        return true;
+    };
+    shell->start_game();
+    shell->world.run_cash = 30;
+    shell->world._end("busted");
+    shell->frame(1.0);
+    const int64_t cash = save->cash;
+    shell->double_cash_with_ad();
+    ASSERT_TRUE(pending);
+    pending(false);  // closed without the reward: nothing
+    EXPECT_EQ(save->cash, cash);
+    shell->double_cash_with_ad();
+    pending(true);
+    EXPECT_EQ(save->cash, cash + 30);
+    EXPECT_EQ(shell->book.over_info().cash, 60);
+    pending = nullptr;
+    shell->double_cash_with_ad();  // once a run
+    EXPECT_FALSE(pending);
+    shell->revive_with_ad();
+    ASSERT_TRUE(pending);
+    pending(true);
+    EXPECT_EQ(shell->state, Main::St::PLAY);
+    EXPECT_EQ(save->cash, cash + 30);  // no payment by video
+}

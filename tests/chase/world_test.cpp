@@ -232,6 +232,12 @@ TEST(World, SunkPoliceCarCountsAndPlayerDrowns) {
     }
     EXPECT_EQ(reason, "drowned");
     EXPECT_NEAR(ticks * DT, 14.0, 0.05);
+    // A revive puts the player back on dry ground with a fresh swim clock.
+    w.revive();
+    for (int i = 0; i < 30; ++i) w.tick(DT);
+    EXPECT_FALSE(w.game_ended);
+    EXPECT_FALSE(w.player->sinking);
+    EXPECT_EQ(w.swim_t, 0);
 }
 
 TEST(World, LongRunEndsCleanly) {
