@@ -8,6 +8,7 @@
 #include "game/cast/heli.h"
 #include "game/cast/officer.h"
 #include "game/cast/runner.h"
+#include "game/vox.h"
 
 namespace zb {
 namespace {
@@ -17,6 +18,8 @@ constexpr float DT = 1.0f / 60.0f;
 TEST(Runner, NeverStandsStillAndTurnsOnlyBySteering) {
     Runner r;
     r.build_figure();
+    for (const NodePtr& part : {r.fig.body, r.fig.legs[0], r.fig.arms[1]})
+        EXPECT_EQ(part->material_override, Vox::solid_material());  // never cut away
     for (int i = 0; i < 120; ++i) r.step(DT);
     EXPECT_NEAR(glm::length(r.vel), Runner::SPEED, 1e-3);
     EXPECT_NEAR(r.ang, 0.0f, 1e-6);

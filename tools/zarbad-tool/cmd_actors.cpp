@@ -14,6 +14,7 @@
 #include "game/player_marker.h"
 #include "game/vehicle_fx.h"
 #include "game/world.h"
+#include "game/world_actors.h"
 #include "game/world_scene.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
@@ -120,15 +121,16 @@ static Command actorshot_cmd(
             else marker.follow(w.player->pos, w.player->ang, zb::vfx::marker_size(w.player), dt);
         }
 
-        // The helicopter, a few seconds after it came, over the target.
-        zb::pace::HeliControl hc;
+        // The world's helicopter (or a new one), a few seconds over the target.
+        zb::pace::HeliControl& hc = w.actors->heli;
         hc.build_scene = true;
-        for (int i = 0; i < 60 * 6; ++i) hc.update(dt, true, false, static_cast<int>(stars), look, {0, 0});
-        if (hc.heli) {
-            root->add_child(hc.heli->node);
-            root->add_child(hc.heli->spot);
+        for (int i = 0; i < 60 * 6; ++i) {
+            auto out = hc.update(dt, true, false, static_cast<int>(stars), look, {0, 0});
+            if (out.arrived && hc.heli) {
+                w.actors->node->add_child(hc.heli->node);
+                w.actors->node->add_child(hc.heli->spot);
+            }
         }
-
         for (int k = 0; k < 64 && w.city().update_stream(look, 4) > 0; ++k) {
         }
         w.cam.snap(glm::dvec2(look));

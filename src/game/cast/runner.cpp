@@ -29,7 +29,9 @@ void Runner::build_figure() {
     ripple->mesh = ripple_mesh();
     ripple->cast_shadow = false;
     ripple->visible = false;
-    fig.node->cast_shadow = true;
+    // The see-through cut opens buildings around the player; it must never eat the player.
+    for (const NodePtr& part : {fig.body, fig.legs[0], fig.legs[1], fig.arms[0], fig.arms[1]})
+        part->material_override = Vox::solid_material();
 }
 
 Runner::Vec2 Runner::fwd() const { return Vec2(std::cos(ang), std::sin(ang)); }
