@@ -267,7 +267,6 @@ void World::tick(double dt_in) {
     // 7, 8. On foot and officers.
     T("on_foot");
     if (actors) actors->on_foot_step(dt);
-    _sync_target();
     T("officers");
     if (actors) actors->officers_step(dt);
     // 9. Collisions, water, the stuck check.
@@ -277,18 +276,20 @@ void World::tick(double dt_in) {
     _collide_props();
     _water_check(dt_in);
     _update_unstick(dt_in);
+    if (actors) actors->runner_contacts(dt);
     _sync_target();
     // 10. Chase rules; each re-checks that the run is still on, so nothing is credited after an end
     // inside this tick.
     T("chase_rules");
     auto live = [&] { return chasing && !game_ended; };
     if (live()) _update_heat(dt_in);
+    if (actors && live()) actors->spikes_check();
     if (live()) _near_misses();
     if (live()) _bust_check(dt_in);
     if (live()) _cop_spawning(dt_in);
     if (actors && live()) actors->roadblocks(dt_in);
-    if (actors && live()) actors->spikes_check();
     if (actors && live()) actors->pickups_update(dt_in);
+    if (actors && live()) actors->talk(dt_in);
     // 11. Traffic pacing, clean-up and the helicopter.
     T("traffic");
     _traffic_spawning(dt_in);

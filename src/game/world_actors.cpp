@@ -8,6 +8,7 @@
 #include "game/cast/car_models.h"
 #include "game/cast/cop.h"
 #include "game/cast/pickup_art.h"
+#include "data/cat.h"
 #include "game/world.h"
 
 namespace zb {
@@ -107,6 +108,10 @@ void WorldActors::on_foot_step(float dt) {
     if (!runner) return;
     runner->steer = static_cast<float>(w_.input_steer);
     runner->step(dt);
+}
+
+void WorldActors::runner_contacts(float dt) {
+    if (!runner) return;
     // Out of buildings.
     std::vector<chase::Rect> rects;
     w_.city().solids_near(runner->pos, 1.0f, rects);
@@ -240,6 +245,25 @@ void WorldActors::pickups_update(double dt) {
         if (p.node) p.node->queue_free();
         pickups.erase(pickups.begin() + static_cast<long>(i));
     }
+}
+
+void WorldActors::talk(double dt) {
+    w_._talk_t -= dt;
+    if (w_._talk_t > 0) return;
+    const double next = w_.rng.range(4.5, 8.0);
+    w_._talk_t = next;
+    std::vector<Car*> near;
+    for (const auto& c : w_.cars)
+        if (c->role == Role::COP && c->alive && glm::length(c->pos - w_.chase_pos) <= 24.0f) near.push_back(c.get());
+    if (near.empty()) return;
+    // Which car and which line are the moment's choice; whether the line names the car is the run's.
+    const uint32_t ci = Rng::global().below(static_cast<uint32_t>(near.size()));
+    const uint32_t li = Rng::global().below(static_cast<uint32_t>(pace::TALK.size()));
+    const double u = w_.rng.randf();
+    const Car* player = w_.player;
+    std::string line = pace::talk_line(pace::TALK[li], on_foot(), u, player ? player->car_name : std::string(),
+                                       player ? Cat::color_name(player->color) : std::string_view());
+    if (w_.float_text) w_.float_text(line, near[ci]->pos, "#ffffff");
 }
 
 void WorldActors::heli_step(double dt) {

@@ -41,14 +41,19 @@ public:
     // Leaves the car; false (nothing changes) in the refused cases.
     bool exit_car();
     void bail_out(bool wrecked, bool into_water);
-    // Tick step "on foot": steering, the runner's step, water and contacts, taking a car.
+    // Tick step "on foot": steering and the runner's step.
     void on_foot_step(float dt);
+    // End of the collisions: the runner out of buildings, water and breath, contacts with cars
+    // and taking a car.
+    void runner_contacts(float dt);
     // Tick step "officers".
     void officers_step(float dt);
     // Chase rules: roadblocks, spike strips and pickups (only while the chase is live).
     void roadblocks(double dt);
     void spikes_check();
     void pickups_update(double dt);
+    // Police chatter over a police car near the chase position.
+    void talk(double dt);
     // After the clean-up: the helicopter; mirrors the world's `heli`, `heli_leaving`, `heli_pos`.
     void heli_step(double dt);
     // Strips far from the focus go.

@@ -73,5 +73,37 @@ TEST_F(WorldRun, OfficersAndHelicopterInALongRunStayConsistent) {
     EXPECT_FALSE(w->heli);
 }
 
+TEST_F(WorldRun, RoadblockAtFourStarsAndPickupsOnTheRoad) {
+    w->start_chase();
+    for (int i = 0; i < 180; ++i) {
+        w->heat = std::max(w->heat, 125.0);
+        w->tick(DT);
+    }
+    ASSERT_TRUE(w->player);
+    ASSERT_GE(w->stars, 4);
+    // Driving along the road on the z = 0 axis at 12 u/s.
+    w->player->place({0, 1.5f}, 0);
+    w->player->vel = {12, 0};
+    ASSERT_FALSE(w->game_ended);
+    ASSERT_TRUE(w->chasing);
+    w->_roadblock_t = 0;
+    int before = 0;
+    for (const auto& c : w->cars) before += c->role == Role::COP && static_cast<Cop*>(c.get())->roadblock;
+    w->tick(DT);
+    int after = 0;
+    for (const auto& c : w->cars) after += c->role == Role::COP && static_cast<Cop*>(c.get())->roadblock;
+    EXPECT_EQ(after - before, 2);
+    EXPECT_EQ(w->actors->spikes.size(), 1u);
+    EXPECT_GE(w->_roadblock_t, 14.0 - DT);
+    EXPECT_LE(w->_roadblock_t, 22.0);
+    size_t most = 0;
+    for (int i = 0; i < 60 * 30 && !w->game_ended; ++i) {
+        w->tick(DT);
+        most = std::max(most, w->actors->pickups.size());
+    }
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, 7u);
+}
+
 }  // namespace
 }  // namespace zb
