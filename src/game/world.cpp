@@ -458,6 +458,7 @@ void World::revive() {
         }
         player->repair_full();
     }
+    if (actors) actors->revive();
     _cop_spawn_t = 3.0;
     _sound("boom", 0.8f);
     _emit_event("یه فرصت دیگه! سریع برو!", "#7dffb0");

@@ -9,12 +9,36 @@
 #include "game/cast/cop.h"
 #include "game/cast/pickup_art.h"
 #include "data/cat.h"
+#include "game/vox.h"
 #include "game/world.h"
 
 namespace zb {
 
 WorldActors::WorldActors(World& w) : w_(w), ground_(std::make_unique<CityGround>(w.city())) {
     node->add_child(marker.node);
+    jack_hint = Node::make("JackHint");
+    jack_hint->mesh = jack_hint_mesh();
+    jack_hint->cast_shadow = false;
+    jack_hint->visible = false;
+    node->add_child(jack_hint);
+}
+
+MeshPtr WorldActors::jack_hint_mesh() {
+    static MeshPtr m = [] {
+        Vox b;
+        const Color g = hex("#6dff7a");
+        const double widths[4] = {0.9, 0.68, 0.46, 0.24};
+        for (int i = 0; i < 4; ++i) b.box(glm::dvec3(0, 0.25 * i, 0), glm::dvec3(widths[i], 0.24, widths[i]), g);
+        b.box(glm::dvec3(0, 1.3, 0), glm::dvec3(0.3, 0.9, 0.3), g);
+        return b.commit(Vox::glow_material());
+    }();
+    return m;
+}
+
+void WorldActors::revive() {
+    if (!runner) return;
+    runner->stun_t = 0;
+    runner->protect_t = 2.0f;
 }
 
 WorldActors::~WorldActors() = default;
@@ -291,6 +315,12 @@ void WorldActors::cleanup_strips(Vec2 focus) {
 
 void WorldActors::marker_step(float dt) {
     Car* p = w_.player;
+    Car* hint = runner && w_.chasing && !w_.game_ended ? vfx::jack_hint_car(w_, runner->pos) : nullptr;
+    jack_hint->visible = hint != nullptr;
+    if (hint) {
+        const double ms = w_._clock * 1000.0;
+        jack_hint->position = glm::vec3(hint->pos.x, vfx::jack_hint_height(ms), hint->pos.y);
+    }
     solid.update(w_, p && p->alive && !runner ? p : nullptr);
     const bool show = w_.marker_enabled && w_.running && (p || runner);
     marker.node->visible = show;

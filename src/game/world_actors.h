@@ -60,6 +60,11 @@ public:
     void cleanup_strips(Vec2 focus);
     // Tick step "marker": the see-through rule, the marker.
     void marker_step(float dt);
+    // A revive: the runner gets up, protected for 2 s.
+    void revive();
+    // The car-taking hint over the nearest car the runner can take.
+    NodePtr jack_hint;
+    static MeshPtr jack_hint_mesh();
     // A car leaves the world: its officer goes with it.
     void on_remove_car(const Car* c);
     std::array<float, 4> sirens() const;

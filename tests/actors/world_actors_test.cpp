@@ -40,6 +40,14 @@ TEST_F(WorldRun, ExitCarRefusalsAndTheRunnerBecomesTheTarget) {
     EXPECT_EQ(w->chase_pos, w->actors->runner->pos);
     EXPECT_EQ(*w->runner_pos(), w->actors->runner->pos);
     EXPECT_NE(w->find_car(left), nullptr);  // the car left behind stays
+
+    // Busted on foot, then revived: the runner gets up with 2 s of protection.
+    w->actors->runner->stun_t = 1e9f;
+    w->game_ended = true;
+    w->revive();
+    EXPECT_FLOAT_EQ(w->actors->runner->stun_t, 0.0f);
+    EXPECT_FLOAT_EQ(w->actors->runner->protect_t, 2.0f);
+    EXPECT_TRUE(w->on_foot());
 }
 
 TEST_F(WorldRun, OfficersAndHelicopterInALongRunStayConsistent) {
