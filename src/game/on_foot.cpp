@@ -183,6 +183,10 @@ OfficerTick officers_update(std::vector<std::unique_ptr<Officer>>& officers, Run
     for (std::size_t i = officers.size(); i-- > 0;) {
         Cop* car = officer_car(*officers[i], w);
         if (!car) {
+            // A wrecked or sinking car stays in the list for a while: it must not point at him.
+            for (std::size_t k = 0; k < w.car_count(); ++k)
+                if (Car* c = w.car_at(k); c && c->id == officers[i]->car_id)
+                    if (auto* cop = dynamic_cast<Cop*>(c); cop && cop->officer == officers[i].get()) cop->officer = nullptr;
             remove_at(officers, i, removed);
             ++out.freed;
         } else {

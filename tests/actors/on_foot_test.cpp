@@ -192,6 +192,7 @@ TEST_F(Officers, LostCarFreesAndTakingACarSendsThemBack) {
     auto tick = foot::officers_update(officers, &runner, DT, w, 1, nullptr, ev, [&](Officer&) { ++removed; });
     EXPECT_EQ(tick.freed, 1);
     EXPECT_EQ(removed, 1);
+    EXPECT_EQ(a->officer, nullptr);  // the wreck no longer points at him
     ASSERT_EQ(officers.size(), 1u);
     EXPECT_EQ(officers[0]->car_id, b->id);
 
