@@ -1,4 +1,5 @@
 #include "game/world.h"
+#include "game/world_actors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,7 @@ std::string pick_str(const std::array<std::string_view, N>& list, double u) {
 }  // namespace
 
 World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : std::make_unique<StreamedCity>()) {
+    actors = std::make_unique<WorldActors>(*this);
     // Default profile answers: a standalone world (tests, the tool) drives the first car by day.
     profile.player_car = [](int i) { return PlayerCarSetup::from_row(Cat::car(i)); };
     profile.match_car = [](const std::string& id) {
@@ -66,6 +68,17 @@ Car* World::find_car(uint64_t id) const {
 void World::_sync_target() {
     chase_pos = player ? player->pos : Vec2(0, 0);
     chase_vel = player ? player->vel : Vec2(0, 0);
+    if (actors && actors->runner) {
+        chase_pos = actors->runner->pos;
+        chase_vel = actors->runner->vel;
+    }
+}
+
+bool World::on_foot() const { return actors && actors->on_foot(); }
+bool World::exit_car() { return actors && actors->exit_car(); }
+std::optional<glm::vec2> World::runner_pos() const {
+    if (actors && actors->runner) return actors->runner->pos;
+    return std::nullopt;
 }
 
 void World::honk(Car& c) {
@@ -96,6 +109,7 @@ void World::_apply_lighting() {
 void World::reset(int car_index) {
     // 1. Free the run.
     _free_run();
+    if (actors) actors->reset();
     // 2. The run's generator.
     if (match_cfg.active) rng.reseed(match_cfg.seed);
     else {
@@ -252,7 +266,9 @@ void World::tick(double dt_in) {
     for (auto& c : cars) c->drive(dt);
     // 7, 8. On foot and officers.
     T("on_foot");
+    if (actors) actors->on_foot_step(dt);
     T("officers");
+    if (actors) actors->officers_step(dt);
     // 9. Collisions, water, the stuck check.
     T("collisions");
     for (size_t i = 0; i < cars.size(); ++i) _collide_static(cars[i].get());
@@ -260,20 +276,30 @@ void World::tick(double dt_in) {
     _collide_props();
     _water_check(dt_in);
     _update_unstick(dt_in);
+    if (actors) actors->runner_contacts(dt);
     _sync_target();
     // 10. Chase rules; each re-checks that the run is still on, so nothing is credited after an end
     // inside this tick.
     T("chase_rules");
     auto live = [&] { return chasing && !game_ended; };
     if (live()) _update_heat(dt_in);
+    if (actors && live()) actors->spikes_check();
     if (live()) _near_misses();
     if (live()) _bust_check(dt_in);
     if (live()) _cop_spawning(dt_in);
+    if (actors && live()) actors->roadblocks(dt_in);
+    if (actors && live()) actors->pickups_update(dt_in);
+    if (actors && live()) actors->talk(dt_in);
     // 11. Traffic pacing, clean-up and the helicopter.
     T("traffic");
     _traffic_spawning(dt_in);
     _cleanup();
-    _heli_update(dt_in);
+    if (actors) {
+        actors->cleanup_strips(cam_focus());
+        actors->heli_step(dt_in);
+    } else {
+        _heli_update(dt_in);
+    }
     // Per-vehicle effects: wrecks age only inside the effects window.
     {
         const float half = portrait ? 60.0f : 45.0f;
@@ -293,6 +319,7 @@ void World::tick(double dt_in) {
     cam.extra_size = chase::extra_view_size(portrait, glm::length(chase_vel), stars);
     // 14. Marker, hint, intro.
     T("marker");
+    if (actors) actors->marker_step(dt);
     // 15. Streaming.
     T("stream");
     city_->update_stream(cam_focus(), 1);
@@ -431,6 +458,7 @@ void World::revive() {
         }
         player->repair_full();
     }
+    if (actors) actors->revive();
     _cop_spawn_t = 3.0;
     _sound("boom", 0.8f);
     _emit_event("یه فرصت دیگه! سریع برو!", "#7dffb0");
@@ -624,6 +652,7 @@ void World::_on_wrecked(Car* c) {
     if (c == player) {
         _sound("boom");
         _emit_event("ماشینت داغون شد! یه ماشین دیگه بدزد!", "#ff5a5a");
+        if (actors && chasing && !game_ended) actors->bail_out(true, false);
         return;
     }
     if (c->role == Role::COP) {
@@ -820,6 +849,7 @@ bool World::_free_spot(Vec2 p, float radius) const {
 void World::_remove_car(Car* c) {
     for (size_t i = 0; i < cars.size(); ++i) {
         if (cars[i].get() != c) continue;
+        if (actors) actors->on_remove_car(c);
         if (player == c) player = nullptr;
         _near_pending.erase(c->id);
         _near_cd.erase(c->id);

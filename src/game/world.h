@@ -23,6 +23,8 @@
 
 namespace zb {
 
+class WorldActors;
+
 struct GhostSpec {
     std::string name;
     std::string track;
@@ -92,13 +94,13 @@ public:
     void start_chase();
     void tick(double dt);
     // `chase_pos` and `chase_vel` (the police target) are fields kept current through the tick.
-    bool on_foot() const { return false; }
+    bool on_foot() const;
     int total_score() const { return static_cast<int>(score); }
     void set_portrait(bool on);
     void set_shadows(bool on);
     bool on_screen(Vec2 p, float margin = 60) const;
     void revive();
-    bool exit_car() { return false; }
+    bool exit_car();
     void end_by_quit() { game_ended = true; }
 
     // Spawning.
@@ -123,6 +125,9 @@ public:
 
     // ---- actors of the run ----
     std::vector<std::unique_ptr<Car>> cars;
+    // The player on foot, officers, helicopter, strips, pickups and the marker.
+    std::unique_ptr<WorldActors> actors;
+    std::optional<glm::vec2> runner_pos() const override;
     Car* player = nullptr;
     Rng rng;
     ChaseCity& city() { return *city_; }

@@ -1,5 +1,7 @@
 #include "game/world_scene.h"
 
+#include "game/world_actors.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -13,6 +15,7 @@ WorldScene::WorldScene(World& w) : world_(w) {
     scene.sun.normal_bias = 1.0f;
     scene.sun.shadow_opacity = 0.72f;
     scene.sun.direction = glm::normalize(glm::vec3(-0.62f, -0.72f, 0.3f));
+    if (w.actors) scene.root->add_child(w.actors->node);
 }
 
 void WorldScene::sync() {

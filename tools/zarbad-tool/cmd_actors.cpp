@@ -1,0 +1,149 @@
+// Pictures of the chase's actors: the helicopter with its spotlight, pickups with their rings, a
+// roadblock with its spike strip, the player on foot with officers after him, the marker ring.
+#include <cstdio>
+
+#include <glm/geometric.hpp>
+
+#include "game/car_model_bridge.h"
+#include "game/cast/cop.h"
+#include "game/cast/foot_ground.h"
+#include "game/cast/pickup_art.h"
+#include "game/chase_rules.h"
+#include "game/on_foot.h"
+#include "game/pacing.h"
+#include "game/player_marker.h"
+#include "game/vehicle_fx.h"
+#include "game/world.h"
+#include "game/world_actors.h"
+#include "game/world_scene.h"
+#include "platform/render/png.h"
+#include "platform/render/renderer.h"
+#include "tool.h"
+
+using namespace zbtool;
+
+static Command actorshot_cmd(
+    "actorshot",
+    "actorshot FILE.png [--seconds S] [--seed N] [--stars N] [--portrait] [--foot] [--roadblock]   chase actors on screen",
+    [](const Args& a) {
+        if (a.empty()) {
+            std::fprintf(stderr, "usage: zarbad-tool actorshot FILE.png [--seconds S] [--seed N] [--stars N] [--portrait] "
+                                 "[--foot] [--roadblock]\n");
+            return 2;
+        }
+        double seconds = 8;
+        long long seed = 3, stars = 3;
+        if (!to_double(flag_value(a, "--seconds", "8"), &seconds) || !to_int(flag_value(a, "--seed", "3"), &seed) ||
+            !to_int(flag_value(a, "--stars", "3"), &stars) || stars < 1 || stars > 5)
+            return 2;
+        const bool portrait = has_flag(a, "--portrait"), on_foot = has_flag(a, "--foot"), roadblock = has_flag(a, "--roadblock");
+        zb::install_car_models();
+        const int W = portrait ? 720 : 1280, H = portrait ? 1280 : 720;
+        zb::World::match_cfg.active = true;
+        zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
+        zb::World::match_cfg.city = "tehran";
+        zb::World w;
+        w.cam.set_view_size(W, H);
+        w.set_portrait(portrait);
+        w.reset(0);
+        w.start_chase();
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !w.game_ended; ++i) {
+            w.heat = std::max(w.heat, zb::chase::STAR_HEAT[static_cast<size_t>(stars - 1)] + 1.0);
+            w.input_steer = (i % 200 < 30) ? 1 : 0;
+            w.tick(1.0 / 60.0);
+            w.frame(1.0 / 60.0);
+        }
+        if (!w.player) {
+            std::fprintf(stderr, "zarbad-tool: the run has no player car\n");
+            return 1;
+        }
+        zb::WorldScene ws(w);
+        zb::NodePtr root = ws.scene.root;
+        const float dt = 1.0f / 60.0f;
+
+        // Pickups on lane points around the player.
+        zb::Rng rng(static_cast<uint64_t>(seed) * 7 + 1);
+        for (const char* t : {"cash", "bag", "nitro", "repair", "shield"}) {
+            zb::LaneHit lp = w.city().random_lane_point(w.player->pos, 6, 16, rng);
+            if (!lp.found) continue;
+            zb::NodePtr n = zb::PickupArt::make(t);
+            n->position = glm::vec3(lp.pos.x, 0, lp.pos.y);
+            zb::pace::PickupRec rec{t, lp.pos, n, rng.range(0, 5)};
+            zb::pace::animate_pickup(rec, 0);
+            root->add_child(n);
+        }
+
+        // A roadblock ahead: two police cars in a V and the strip in front of them.
+        glm::vec2 look = w.chase_pos;
+        if (roadblock) {
+            zb::pace::RoadblockPlan p = zb::pace::plan_roadblock(w.player->pos, w.player->vel, 4);
+            for (const auto& rc : p.cars)
+                if (zb::Cop* c = w._add_cop(rc.pos, rc.heading, p.model)) c->roadblock = true;
+            zb::NodePtr strip = zb::Node::make("Spikes");
+            strip->mesh = zb::pace::spike_mesh(p);
+            root->add_child(strip);
+            look = p.strip_centre;
+        }
+
+        // The player on foot, with officers from the police cars near him.
+        zb::PlayerMarker marker;
+        root->add_child(marker.node);
+        std::unique_ptr<zb::Runner> runner;
+        std::vector<std::unique_ptr<zb::Officer>> officers;
+        zb::CityGround ground(w.city());
+        if (on_foot) {
+            runner = std::make_unique<zb::Runner>();
+            runner->build_figure();
+            zb::foot::bail_out(*runner, *w.player, false, false, w);
+            root->add_child(runner->fig.node);
+            root->add_child(runner->ripple);
+            // Police cars close by and stopped, so that they send their officers.
+            for (int k = 0; k < 3; ++k) {
+                zb::Vec2 at = runner->pos + zb::Vec2(8.0f + 4.0f * k, -6.0f + 5.0f * k);
+                if (zb::Cop* c = w._add_cop(at, 2.5f, "police")) c->vel = {0, 0};
+            }
+            zb::foot::Events ev;
+            for (int i = 0; i < 90; ++i) {
+                runner->steer = (i % 40 < 10) ? -1.0f : 0.0f;
+                runner->step(dt);
+                zb::foot::officers_update(officers, runner.get(), dt, w, static_cast<int>(stars), &ground, ev);
+            }
+            for (auto& o : officers) {
+                o->build_figure(zb::Officer::draw_variant());
+                o->step(0, runner->pos);
+                root->add_child(o->fig.node);
+            }
+            look = runner->pos;
+        }
+        if (portrait) {
+            marker.node->visible = true;
+            if (runner) marker.follow(runner->pos, runner->ang, zb::vfx::marker_size(nullptr), dt);
+            else marker.follow(w.player->pos, w.player->ang, zb::vfx::marker_size(w.player), dt);
+        }
+
+        // The world's helicopter (or a new one), a few seconds over the target.
+        zb::pace::HeliControl& hc = w.actors->heli;
+        hc.build_scene = true;
+        for (int i = 0; i < 60 * 6; ++i) {
+            auto out = hc.update(dt, true, false, static_cast<int>(stars), look, {0, 0});
+            if (out.arrived && hc.heli) {
+                w.actors->node->add_child(hc.heli->node);
+                w.actors->node->add_child(hc.heli->spot);
+            }
+        }
+        for (int k = 0; k < 64 && w.city().update_stream(look, 4) > 0; ++k) {
+        }
+        w.cam.snap(glm::dvec2(look));
+        w.cam.place();
+        ws.sync();
+        std::string err;
+        zb::Image img = zb::render_image(ws.scene, w.cam, W, H, 4, &err);
+        if (img.width == 0) {
+            std::fprintf(stderr, "zarbad-tool: %s\n", err.c_str());
+            return 1;
+        }
+        zb::write_png(a[0], img);
+        std::printf("%s: stars=%d cars=%zu officers=%zu heli=%d\n", a[0].c_str(), w.stars, w.cars.size(), officers.size(),
+                    hc.heli ? 1 : 0);
+        return 0;
+    });
