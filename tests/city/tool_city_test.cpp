@@ -1,6 +1,8 @@
 // The city inspection subcommand, run as a program the way it is used.
 #include <gtest/gtest.h>
 
+#include "support/tool_run.h"
+
 #include <sys/wait.h>
 
 #include <array>
@@ -12,33 +14,10 @@
 
 namespace {
 
-std::string tool_path() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "";
-    return (self.parent_path() / "zarbad-tool").string();
-}
+using testsupport::ToolRun;
+using testsupport::tool_path;
 
-struct ToolRun {
-    int rc;
-    std::string out;
-};
-
-// Arguments are quoted for the shell; the test texts hold no single quotes.
-ToolRun run(const std::vector<std::string>& args) {
-    std::string cmd = "'" + tool_path() + "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    ToolRun r{-1, ""};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+ToolRun run(const std::vector<std::string>& args) { return testsupport::run_tool(args); }
 
 std::vector<std::string> lines(const std::string& s) {
     std::vector<std::string> out;
