@@ -17,6 +17,7 @@ namespace {
 struct ShellFlags {
     bool autostart = false;
     double autosteer = 0;
+    double heat = -1;
     bool landscape = false;
     std::vector<std::string> rest;
 };
@@ -37,6 +38,16 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             const double d = std::strtod(v.c_str(), &end);
             if (!end || *end != '\0' || d < 0 || d > 600) errors->push_back("--autosteer wants seconds, got " + v);
             else f.autosteer = d;
+        } else if (a == "--heat") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--heat needs a value");
+                continue;
+            }
+            char* end = nullptr;
+            const std::string& v = args[++i];
+            const double d = std::strtod(v.c_str(), &end);
+            if (!end || *end != '\0' || !(d >= 0 && d <= 1000)) errors->push_back("--heat wants 0..1000, got " + v);
+            else f.heat = d;
         } else if (a == "--landscape") {
             f.landscape = true;
         } else {
@@ -81,6 +92,7 @@ int main(int argc, char** argv) {
     zb::Main::Options mopts;
     mopts.autostart = shell_flags.autostart;
     mopts.autosteer = shell_flags.autosteer;
+    mopts.start_heat = shell_flags.heat;
     mopts.portrait = !landscape;
     mopts.headless = flags.headless;
     auto shell = std::make_unique<zb::Main>(app, save, sfx.get(), mopts);

@@ -183,6 +183,14 @@ void GridCity::solids_near(Vec2 p, float r, std::vector<chase::Rect>& out) const
         }
 }
 
+bool GridCity::is_road(Vec2 p) const {
+    auto near_line = [](double v) {
+        const double m = v - CELL * std::floor(v / CELL);
+        return m <= 6.0 || m >= CELL - 6.0;
+    };
+    return near_line(p.x) || near_line(p.y);
+}
+
 bool GridCity::water_at(Vec2 p) const {
     const glm::ivec2 k = key_of(p);
     if (!block_water(k)) return false;

@@ -46,6 +46,9 @@ public:
     virtual void set_aniso(chase::Vec2 a) { (void)a; }
     virtual void set_shadows(bool on) { (void)on; }
     virtual int loaded_chunks() const { return 0; }
+    // The ground under a skid mark: road, and hard (paved) ground.
+    virtual bool is_road(chase::Vec2 p) const { return (void)p, false; }
+    virtual bool hard_ground(chase::Vec2 p) const { return (void)p, false; }
     // The generated city with its chunk scene data, when this is one.
     virtual const City* streamed() const { return nullptr; }
 };
@@ -75,6 +78,8 @@ public:
     void set_aniso(chase::Vec2 a) override { city.aniso = glm::dvec2(a); }
     void set_shadows(bool on) override { city.set_shadows(on); }
     int loaded_chunks() const override { return static_cast<int>(city.chunks.size()); }
+    bool is_road(chase::Vec2 p) const override { return City::is_road(glm::dvec2(p)); }
+    bool hard_ground(chase::Vec2 p) const override { return city.hard_ground(glm::dvec2(p)); }
     const City* streamed() const override { return &city; }
 };
 
@@ -89,6 +94,9 @@ public:
     void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
     void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const override;
     int loaded_chunks() const override { return loaded_; }
+    // The lattice's roads are paved: within 6 of a grid line on either axis.
+    bool is_road(chase::Vec2 p) const override;
+    bool hard_ground(chase::Vec2 p) const override { return is_road(p); }
 
     // A block key whose parcel is water (tests of sinking and swimming).
     void add_water_block(glm::ivec2 key) { water_.push_back(key); }

@@ -12,6 +12,7 @@
 #include "platform/ui/gl_backend.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
+#include "game/world_sound.h"
 #include "services/sfx.h"
 #include "ui/uik.h"
 
@@ -335,6 +336,7 @@ void Main::_begin_chase(bool intro) {
     if (state != St::PLAY) return;
     if (hud_) hud_->visible = true;
     world.start_chase();
+    if (opts_.start_heat >= 0) world.heat = opts_.start_heat;
     // No intro walk plays, so the shell sounds the horn at every chase start.
     (void)intro;
     _sound("horn");
@@ -499,6 +501,7 @@ void Main::tick(double dt) {
         ++autosteer_tick_;
     }
     world.tick(dt);
+    if (sfx_) feed_world_sound(world, *sfx_);
 }
 
 void Main::frame(double real_dt) {

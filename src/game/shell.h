@@ -60,6 +60,7 @@ public:
         double autosteer = 0.0;   // with autostart: steer right for a quarter of every period (s); 0 none
         bool portrait = true;
         bool headless = false;
+        double start_heat = -1;   // developer: heat at every chase start (3 stars from 68, 5 from 190)
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);

@@ -31,6 +31,7 @@ std::string pick_str(const std::array<std::string_view, N>& list, double u) {
 }  // namespace
 
 World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : std::make_unique<StreamedCity>()) {
+    fx = std::make_unique<Fx>();
     actors = std::make_unique<WorldActors>(*this);
     // Default profile answers: a standalone world (tests, the tool) drives the first car by day.
     profile.player_car = [](int i) { return PlayerCarSetup::from_row(Cat::car(i)); };
@@ -56,6 +57,38 @@ void World::_emit_event(const std::string& text, const char* color) {
 
 void World::_sound(const std::string& name, float pitch, float db) {
     if (play_sound) play_sound(name, pitch, db);
+}
+
+void World::_float(const std::string& text, Vec2 p, const std::string& color, const FloatLook& look) {
+    if (float_text) float_text(text, p, color);
+    if (!fx) return;
+    const Car* follow = look.follow ? find_car(look.follow) : nullptr;
+    fx->text(text, glm::vec3(p.x, look.height, p.y), hex(color), look.size, look.life,
+             follow ? follow->node : NodePtr(), look.rise);
+}
+
+void World::frame(double real_dt) {
+    cam.update(real_dt);
+    if (fx) fx->update(real_dt);
+}
+
+World::SoundLevels World::sound_levels() const {
+    SoundLevels l;
+    l.engine = vfx::engine(player, running, chasing);
+    if (actors) l.sirens = actors->sirens();
+    else l.sirens = vfx::siren_levels(*this, chasing, chase_pos);
+    return l;
+}
+
+void World::_car_fx(double dt) {
+    vfx::FxContext ctx;
+    ctx.fx = fx.get();
+    ctx.focus = cam_focus();
+    ctx.portrait = portrait;
+    ctx.player = player;
+    ctx.is_road = [this](Vec2 p) { return city_->is_road(p); };
+    ctx.hard_ground = [this](Vec2 p) { return city_->hard_ground(p); };
+    vfx::car_fx(*this, _beats, dt, ctx);
 }
 
 Car* World::find_car(uint64_t id) const {
@@ -110,6 +143,7 @@ void World::reset(int car_index) {
     // 1. Free the run.
     _free_run();
     if (actors) actors->reset();
+    if (fx) fx->clear();
     // 2. The run's generator.
     if (match_cfg.active) rng.reseed(match_cfg.seed);
     else {
@@ -300,14 +334,8 @@ void World::tick(double dt_in) {
     } else {
         _heli_update(dt_in);
     }
-    // Per-vehicle effects: wrecks age only inside the effects window.
-    {
-        const float half = portrait ? 60.0f : 45.0f;
-        for (auto& c : cars)
-            if (!c->alive && !c->sinking && std::abs(c->pos.x - cam_focus().x) <= half &&
-                std::abs(c->pos.y - cam_focus().y) <= half)
-                c->wreck_t += dt;
-    }
+    // Per-vehicle effects; wrecks age there, only inside the effects window.
+    _car_fx(dt_in);
     // 12. Poses.
     T("visuals");
     for (auto& c : cars) c->sync_visual(dt);
@@ -403,9 +431,13 @@ void World::_award_near(Car* c) {
     _last_near = time;
     _add_cash(a.cash);
     score += a.score;
-    if (float_text && player) {
+    if (player) {
         const std::string t = combo < 2 ? "لایی!" : "لایی ×" + Fa::num(combo);
-        float_text(t, player->pos, "#7df9ff");
+        FloatLook look;
+        look.height = 2.6f;
+        look.size = 0.9 + 0.08 * std::min(combo, 5);
+        look.life = 0.9;
+        _float(t, player->pos, "#7df9ff", look);
     }
     _sound("near", a.pitch);
 }
@@ -445,7 +477,10 @@ void World::revive() {
     std::vector<Car*> gone;
     for (const auto& c : cars)
         if (c->role == Role::COP && glm::length(c->pos - cp) <= 30.0f) gone.push_back(c.get());
-    for (Car* c : gone) _remove_car(c);
+    for (Car* c : gone) {
+        if (fx) fx->explosion(glm::vec3(c->pos.x, 0.5f, c->pos.y));
+        _remove_car(c);
+    }
     if (player) {
         if (player->sinking) {
             // The player swims on from the water's edge: here the car comes back where it last
@@ -590,7 +625,17 @@ void World::_on_prop_broken(const PropInst& prop, Vec2 vel) {
 
 void World::_melon_splash(Vec2 p, int n) {
     melons += n;
-    if (chasing && float_text) float_text("هندوانه! +" + Fa::num(n), p, "#ff5a6a");
+    if (fx)
+        fx->burst(glm::vec3(p.x, 0.8f, p.y),
+                  {hex("#2f8a38"), hex("#5fbf52"), hex("#e8323c"), hex("#ff5a6a"), hex("#1b1b1b")}, 10 + 4 * n, 6.0,
+                  0.3);
+    if (chasing) {
+        FloatLook look;
+        look.height = 1.5f;
+        look.size = 0.8;
+        look.life = 1.0;
+        _float("هندوانه! +" + Fa::num(n), p, "#ff5a6a", look);
+    }
 }
 
 chase::HitSide World::_side(const Car* c) const {
@@ -598,7 +643,6 @@ chase::HitSide World::_side(const Car* c) const {
 }
 
 void World::_on_impact(Car* a, Car* b, float s, Vec2 p) {
-    (void)p;
     if (s < 1.5f) return;
     if (player && (a == player || b == player)) {
         Car* other = a == player ? b : a;
@@ -607,6 +651,7 @@ void World::_on_impact(Car* a, Car* b, float s, Vec2 p) {
         if (s > 7.0f) _sound("crash", 1.0f, -2.0f);
         else if (s > 3.0f) _sound("hit", 1.0f, -4.0f);
     }
+    if (s > 5.0f && fx) fx->sparks(glm::vec3(p.x, 0.5f, p.y), static_cast<int>(std::clamp(s, 4.0f, 14.0f)));
     // Keep ids: a wreck handler may not free cars, but stay safe against it.
     const uint64_t bid = b ? b->id : 0;
     _damage_from_hit(a, b, s);
@@ -649,6 +694,12 @@ void World::_damage_from_hit(Car* c, Car* other, float s) {
 }
 
 void World::_on_wrecked(Car* c) {
+    const glm::vec3 p(c->pos.x, 0.5f, c->pos.y);
+    if (c != player && c->role != Role::COP) {
+        if (fx) fx->smoke(p + glm::vec3(0, 0.8f, 0));
+        return;
+    }
+    if (fx) fx->explosion(p);
     if (c == player) {
         _sound("boom");
         _emit_event("ماشینت داغون شد! یه ماشین دیگه بدزد!", "#ff5a5a");
@@ -663,7 +714,9 @@ void World::_on_wrecked(Car* c) {
             heat += chase::HEAT_COP_DOWN;
             score += 40;
             _add_cash(bounty);
-            if (float_text) float_text("پلیس ناکار شد! +" + Fa::num(bounty), c->pos, "#ffcf1f");
+            FloatLook look;
+            look.life = 1.4;
+            _float("پلیس ناکار شد! +" + Fa::num(bounty), c->pos, "#ffcf1f", look);
         }
     }
 }
@@ -707,7 +760,10 @@ void World::_sink(Car* c) {
         heat += chase::HEAT_COP_DOWN;
         score += 40;
         _add_cash(25);
-        if (float_text) float_text("پلیس رفت تو آب! +" + Fa::num(25), c->pos, "#9fd8ff");
+        FloatLook look;
+        look.height = 2.0f;
+        look.life = 1.4;
+        _float("پلیس رفت تو آب! +" + Fa::num(25), c->pos, "#9fd8ff", look);
     }
 }
 
@@ -715,7 +771,13 @@ void World::_update_unstick(double dt) {
     const bool active = player && player->alive && chasing && !game_ended;
     const bool began = chase::update_unstick(_unstick, active, dt, _clock, _player_touch,
                                              active ? player->fspeed() : 0.0, active ? player->pos : Vec2(0, 0));
-    if (began && float_text) float_text("دنده عقب!", player->pos, "#ffe066");
+    if (began) {
+        FloatLook look;
+        look.height = 2.4f;
+        look.size = 0.8;
+        look.life = 0.8;
+        _float("دنده عقب!", player->pos, "#ffe066", look);
+    }
 }
 
 // ---------------------------------------------------------------- spawning
@@ -927,6 +989,18 @@ void World::_cleanup() {
         }
     }
     for (Car* c : gone) _remove_car(c);
+}
+
+void World::send_heli_away() {
+    if (actors) {
+        actors->heli.send_away();
+        heli_leaving = heli;
+        return;
+    }
+    if (heli && !heli_leaving) {
+        heli_leaving = true;
+        _heli_leave_t = 5.0;
+    }
 }
 
 void World::_heli_update(double dt) {

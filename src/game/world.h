@@ -2,6 +2,7 @@
 // The chase world: one run at a time of cars, police and traffic in the city, stepped by a fixed
 // tick of 60 per second. It runs with no window: the scene side (meshes, lights, effects) is
 // reached only through the lighting record and the effect/sound hooks below.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,7 +19,9 @@
 #include "game/cast/traffic.h"
 #include "game/chase_city.h"
 #include "game/chase_rules.h"
+#include "game/fx.h"
 #include "game/iso_cam.h"
+#include "game/vehicle_fx.h"
 #include "platform/core/rng.h"
 
 namespace zb {
@@ -83,8 +86,10 @@ public:
     std::vector<std::function<void(int, bool)>> on_stars_changed;
     std::vector<std::function<void(const std::string&, const Color&)>> on_event;
     std::vector<std::function<void(bool)>> on_on_foot_changed;
-    // Sounds and floating texts: (name, pitch, dB) and (text, point, colour). Optional.
+    // Sounds: (name, pitch, dB). Optional.
     std::function<void(const std::string&, float, float)> play_sound;
+    // Every floating text goes to the effects; this hook also hears each one (text, ground point,
+    // colour), for tests and tools. Optional.
     std::function<void(const std::string&, Vec2, const std::string&)> float_text;
     // A trace of the tick's phases, for tests.
     std::function<void(const char*)> trace;
@@ -122,6 +127,16 @@ public:
     void _sink(Car* c);
     void _award_near(Car* c);
     void _add_cash(int n) { run_cash += n; }
+    // How a floating text rises: its height above the ground point, size, life, rise speed, and
+    // the car it moves with (0: none).
+    struct FloatLook {
+        float height = 2.2f;
+        double size = 1.0;
+        double life = 1.2;
+        double rise = 1.5;
+        uint64_t follow = 0;
+    };
+    void _float(const std::string& text, Vec2 p, const std::string& color, const FloatLook& look);
 
     // ---- actors of the run ----
     std::vector<std::unique_ptr<Car>> cars;
@@ -169,12 +184,25 @@ public:
     // Heli presence (the craft itself is the helicopter's own).
     bool heli = false, heli_leaving = false;
     Vec2 heli_pos{0, 0};
+    // The helicopter there turns away and goes in 5 s, as when the stars fall below 3 (the car
+    // wash calls this).
+    void send_heli_away();
 
     // The chase camera: the tick writes its target, look velocity and extra size; `frame` eases it.
     IsoCam cam;
     Vec2 cam_focus() const { return Vec2(cam.focus()); }
-    // Once per displayed frame (the tool and tests call it after each tick).
-    void frame(double real_dt) { cam.update(real_dt); }
+    // Once per displayed frame (the tool and tests call it after each tick): the camera eases and
+    // the effects age with the frame time the shell gives (nothing while paused).
+    void frame(double real_dt);
+
+    // The effects (particles, skid marks, floating texts); its node hangs in the world's scene.
+    std::unique_ptr<Fx> fx;
+    // Engine and siren levels as the tick leaves them; the shell hands them to the sound service.
+    struct SoundLevels {
+        vfx::Engine engine;
+        std::array<float, 4> sirens{};  // per kind of vfx::SIREN_KINDS
+    };
+    SoundLevels sound_levels() const;
 
     // Timers.
     double _clock = 0;
@@ -183,6 +211,7 @@ public:
     double _cargo_wait = 0, _barricade_wait = 0;
     double _player_touch = -10;
     chase::Unstick _unstick;
+    vfx::Beats _beats;  // skid and smoke beats; carried over from run to run
     uint64_t _exit_car = 0;  // id of the car last left on foot (0: none)
     double _exit_grace = 0;
 
@@ -207,6 +236,7 @@ private:
     void _traffic_spawning(double dt);
     void _cleanup();
     void _heli_update(double dt);
+    void _car_fx(double dt);
     void _collide_static(Car* c);
     void _collide_cars();
     void _collide_props();

@@ -51,8 +51,12 @@ foot::Events WorldActors::events() {
     ev.banner = [this](const std::string& t, const char* c) {
         for (auto& f : w_.on_event) f(t, hex(c));
     };
-    ev.text = [this](const std::string& t, Vec2 p, float, const char* c, float, float) {
-        if (w_.float_text) w_.float_text(t, p, c);
+    ev.text = [this](const std::string& t, Vec2 p, float height, const char* c, float size, float life) {
+        World::FloatLook look;
+        look.height = height;
+        look.size = size;
+        look.life = life;
+        w_._float(t, p, c, look);
     };
     return ev;
 }
@@ -123,7 +127,10 @@ void WorldActors::_jack(Car* c) {
     if (j.counts) {
         w_.jacks += 1;
         w_.score += j.score;
-        if (w_.float_text) w_.float_text(j.text, c->pos, "#7dffb0");
+        World::FloatLook look;
+        look.height = 2.4f;
+        look.life = 1.3;
+        w_._float(j.text, c->pos, "#7dffb0", look);
     }
     for (auto& f : w_.on_on_foot_changed) f(false);
 }
@@ -263,7 +270,11 @@ void WorldActors::pickups_update(double dt) {
                 if (pay.repair > 0) c->hp = std::min(c->max_hp, c->hp + pay.repair * c->max_hp);
             }
             if (pay.shield > 0) w_.shield_t = pay.shield;
-            if (w_.float_text) w_.float_text(pay.text, p.pos, pay.color);
+            World::FloatLook look;
+            look.height = 2.2f;
+            look.size = pay.size;
+            look.life = pay.life;
+            w_._float(pay.text, p.pos, pay.color, look);
             if (w_.play_sound) w_.play_sound(pay.sound, 1, 0);
         }
         if (p.node) p.node->queue_free();
@@ -287,7 +298,14 @@ void WorldActors::talk(double dt) {
     const Car* player = w_.player;
     std::string line = pace::talk_line(pace::TALK[li], on_foot(), u, player ? player->car_name : std::string(),
                                        player ? Cat::color_name(player->color) : std::string_view());
-    if (w_.float_text) w_.float_text(line, near[ci]->pos, "#ffffff");
+    // The line rides over the chosen car, rising slowly.
+    World::FloatLook look;
+    look.height = 2.6f;
+    look.size = 0.75;
+    look.life = 2.2;
+    look.rise = 0.2;
+    look.follow = near[ci]->id;
+    w_._float(line, near[ci]->pos, "#ffffff", look);
 }
 
 void WorldActors::heli_step(double dt) {

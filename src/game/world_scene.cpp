@@ -16,6 +16,7 @@ WorldScene::WorldScene(World& w) : world_(w) {
     scene.sun.shadow_opacity = 0.72f;
     scene.sun.direction = glm::normalize(glm::vec3(-0.62f, -0.72f, 0.3f));
     if (w.actors) scene.root->add_child(w.actors->node);
+    if (w.fx) scene.root->add_child(w.fx->node());
 }
 
 void WorldScene::sync() {

@@ -532,7 +532,10 @@ void Hud::_update_stars() {
             next->modulate.a = 0.4f + 0.6f * float(std::abs(std::sin(8.0 * w.time)));
             if (next->kind != "star") next->set_kind("star", darken(UIK::GOLD, 0.35f));
         } else {
+            // Heat fell back with the count unchanged: the star goes out again, or it would
+            // look earned.
             next->modulate.a = 1;
+            if (next->kind != "star_empty") next->set_kind("star_empty", UIK::GOLD);
         }
     }
 }

@@ -197,11 +197,18 @@ TEST(HudRefresh, StarsLightPopAndBlink) {
     EXPECT_EQ(next->kind, "star");
     EXPECT_EQ(next->color, darken(UIK::GOLD, 0.35f));
     EXPECT_NEAR(next->modulate.a, 0.4f + 0.6f * std::abs(std::sin(0.8f)), 1e-5);
-    // Heat falls back: full opacity, the look kept until the count changes.
+    // Heat falls back with no change of stars: full opacity, and the star is empty again, not
+    // left looking earned.
     f.w.heat = 10;
     f.frame();
     EXPECT_FLOAT_EQ(next->modulate.a, 1);
+    EXPECT_EQ(next->kind, "star_empty");
+    EXPECT_EQ(next->color, UIK::GOLD);
+    // Heat climbs again: it blinks again as the dim star.
+    f.w.heat = 26;
+    f.frame();
     EXPECT_EQ(next->kind, "star");
+    EXPECT_EQ(next->color, darken(UIK::GOLD, 0.35f));
     // Five stars: nothing blinks.
     f.w.stars = 5;
     f.w.heat = 500;
