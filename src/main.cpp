@@ -19,6 +19,7 @@ struct ShellFlags {
     double autosteer = 0;
     double heat = -1;
     bool landscape = false;
+    bool ads = true;
     std::vector<std::string> rest;
 };
 
@@ -48,6 +49,8 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             const double d = std::strtod(v.c_str(), &end);
             if (!end || *end != '\0' || !(d >= 0 && d <= 1000)) errors->push_back("--heat wants 0..1000, got " + v);
             else f.heat = d;
+        } else if (a == "--no-ads") {
+            f.ads = false;
         } else if (a == "--landscape") {
             f.landscape = true;
         } else {
@@ -95,8 +98,9 @@ int main(int argc, char** argv) {
     mopts.start_heat = shell_flags.heat;
     mopts.portrait = !landscape;
     mopts.headless = flags.headless;
+    mopts.ads = shell_flags.ads;
     auto shell = std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
-    sfx->update_music();
+    shell->analytics.log_path = zb::files::user_dir() + "/analytics.log";
 
     app.on_tick([&](double dt) { shell->tick(dt); });
     app.on_frame([&](double real_dt) { shell->frame(real_dt); });

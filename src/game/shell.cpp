@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "data/cat.h"
 #include "data/fa.h"
@@ -14,6 +15,14 @@
 #include "platform/ui/widgets.h"
 #include "game/world_sound.h"
 #include "services/sfx.h"
+#include "game/car.h"
+#include "game/cast/car_models.h"
+#include "game/hud_feed.h"
+#include "game/overlay_follow.h"
+#include "ui/hud.h"
+#include "ui/menu.h"
+#include "ui/notify.h"
+#include "ui/screens.h"
 #include "ui/uik.h"
 
 namespace zb {
@@ -43,8 +52,48 @@ const char* const STAR_UP = " ستاره! پلیس‌ها بیشتر شدن";
 const char* const STAR_DOWN = "ستاره‌ها کم شد!";
 const char* const CITY_SHORT = "پول کافی برای سفر نداری! ";
 const char* const CITY_SHORT_TAIL = " دلار لازمه";
+const char* const REVIVE_VIDEO = "یه فرصت دیگه با ویدیو";
+const char* const DOUBLE_VIDEO = "پول دو برابر با ویدیو";
+const char* const FREE_CASH_TAIL = " دلار به حسابت اضافه شد";
+const char* const FREE_CASH_DETAIL = "ممنون که ویدیو را دیدی!";
 }  // namespace txt
+
+// The run ends as the analytics log records them.
+class AnalyticsReporter : public RunReporter {
+public:
+    explicit AnalyticsReporter(Analytics& a) : a_(a) {}
+    void chase_end(const RunSummary& s, bool revived) override { a_.chase_end(s.score, s.stars, s.time, revived); }
+    void money(const std::string& flow, int amount, const std::string& item_type, const std::string& id) override {
+        a_.money(flow, amount, item_type, id);
+    }
+
+private:
+    Analytics& a_;
+};
 }  // namespace
+
+// What the screens may ask of the shell.
+class ShellLink : public ScreenShell {
+public:
+    explicit ShellLink(Main& m) : m_(m) {}
+    void apply_settings() override { m_.apply_settings(); }
+    void change_city(const std::string& id) override { m_.change_city(id); }
+    void double_cash_with_ad() override { m_.double_cash_with_ad(); }
+    void free_cash_with_ad() override { m_.free_cash_with_ad(); }
+    void go_home(bool pick_city) override { m_.go_home(pick_city); }
+    MenuScreen* menu() override { return m_.menu(); }
+    Notify* notify() override { return m_.notify(); }
+    void on_car_changed() override { m_.on_car_changed(); }
+    void quit_run() override { m_.quit_run(); }
+    void resume() override { m_.resume(); }
+    void retry() override { m_.retry(); }
+    void revive() override { m_.revive(false); }
+    void revive_with_ad() override { m_.revive_with_ad(); }
+    void toast(const std::string& t, Color c) override { m_.toast(t, c); }
+
+private:
+    Main& m_;
+};
 
 int steer_value(bool active, const std::map<int, float>& touches, float mid, bool left_key, bool right_key) {
     if (!active) return 0;
@@ -90,10 +139,19 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     world.play_sound = [this](const std::string& n, float p, float db) { _sound(n, p, db); };
     world.on_game_over.push_back([this](const std::string& r) { _on_game_over(r); });
     world.on_event.push_back([this](const std::string& t, const Color& c) { _banner(t, c); });
+    world.on_on_foot_changed.push_back([this](bool on_foot) {
+        if (on_foot) {
+            _flash(Color(1, 0.4f, 0.1f, 0.35f));
+        } else {
+            _flash(Color(0.4f, 1, 0.6f, 0.25f));
+            if (world.jacks > 0) book.add_pending(profile_.mission_report("jack", world.jacks, false));
+        }
+    });
     world.on_stars_changed.push_back([this](int stars, bool up) {
         if (up && stars >= 5 && !book.five_star) {
             book.five_star = true;
             ++session_5star_;
+            analytics.design("run:five_stars");
         }
         if (up) {
             _banner(Fa::num(stars) + txt::STAR_UP, hex("#ffcf1f"));
@@ -109,15 +167,34 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     gl_ui_ = std::make_unique<ui::GlBackend>();
     ui_ready_ = gl_ok_ && gl_ui_->init();
     host_ = std::make_unique<ui::Host>();
+    reporter_ = std::make_unique<AnalyticsReporter>(analytics);
+    link_ = std::make_unique<ShellLink>(*this);
+    ads.enabled = opts_.ads;
+    ads.on_mute = [this](bool on) {
+        if (sfx_) sfx_->set_muted(on);
+    };
+    watch_rewarded = [this](std::function<void(bool)> done) { return ads.watch_rewarded(std::move(done)); };
+    hud_state_.project = [this](glm::vec3 p) { return project_to_view(world.cam, p, host_->view_size()); };
 
     UIK::set_portrait(opts_.portrait);
     world.set_portrait(opts_.portrait);
     _build_ui();
     _to_menu();
+    if (sfx_) sfx_->update_music();
+    // The menu shows the profile's cash at once, whether it is shown or not.
+    save_.cash_changed.connect(
+        [this](int64_t total) {
+            menu_state_.cash = total;
+            if (menu_) menu_->on_cash_changed(total);
+        },
+        life_.handle());
     if (opts_.autostart) autostart_pending_ = true;
 }
 
-Main::~Main() = default;
+Main::~Main() {
+    if (screens_) screens_->main = nullptr;
+    if (sfx_) sfx_->set_muted(false);
+}
 
 bool Main::paused() const { return app_.paused(); }
 
@@ -135,48 +212,31 @@ void Main::_build_ui() {
     root.mouse_filter = ui::MouseFilter::Ignore;
     const float s = UIK::s;
 
-    // In-run display.
-    hud_ = root.make<ui::Control>();
-    hud_->set_full_rect();
-    hud_->mouse_filter = ui::MouseFilter::Ignore;
     auto lab = [&](ui::Control* parent, float size, Color col, glm::vec2 anchor, ui::Rect r, ui::HAlign h) {
-        auto l = UIK::label("", size, col);
+        auto l = UIK::label("", size, col, 14, true);
         l->h_align = h;
         ui::Label* raw = static_cast<ui::Label*>(parent->add(std::move(l)));
         UIK::place(raw, anchor, {r.pos * s, r.size * s});
         return raw;
     };
-    hud_score_ = lab(hud_, 56, UIK::WHITE, {1, 0}, {{-620, 30}, {590, 80}}, ui::HAlign::Right);
-    hud_stars_ = lab(hud_, 48, UIK::YELLOW, {1, 0}, {{-620, 110}, {590, 70}}, ui::HAlign::Right);
-    hud_cash_ = lab(hud_, 48, UIK::CASH, {0, 0}, {{30, 30}, {500, 70}}, ui::HAlign::Left);
-    hud_time_ = lab(hud_, 44, UIK::WHITE, {0, 0}, {{30, 110}, {500, 70}}, ui::HAlign::Left);
-    {
-        auto bar = UIK::bar(UIK::RED, 30);
-        hud_bust_ = static_cast<ui::ProgressBar*>(hud_->add(std::move(bar)));
-        UIK::place(hud_bust_, {0.5f, 0}, {glm::vec2(-300, 200) * s, glm::vec2(600, 30) * s});
-    }
-    banner_ = lab(&root, 54, UIK::YELLOW, {0.5f, 0}, {{-900, 260}, {1800, 90}}, ui::HAlign::Center);
-    banner_->autowrap = true;
+    const Insets margin{};
+
+    // In-run display.
+    hud_ = root.make<Hud>();
+    hud_->set_full_rect();
+    hud_->build(&hud_state_, margin, opts_.portrait);
+    hud_->pause_pressed.connect([this] { pause(); });
+    hud_->exit_pressed.connect([this] {
+        if (state == St::PLAY) world.exit_car();
+    });
 
     // Menu over the live city.
-    menu_ = root.make<ui::Control>();
+    fill_menu_state(menu_state_, save_);
+    menu_ = root.make<MenuScreen>();
     menu_->set_full_rect();
-    menu_->mouse_filter = ui::MouseFilter::Ignore;
-    {
-        auto t = UIK::label(txt::TITLE, 150, UIK::YELLOW, 18, true);
-        t->h_align = ui::HAlign::Center;
-        auto* tl = menu_->add(std::move(t));
-        UIK::place(tl, {0.5f, 0.22f}, {glm::vec2(-600, -100) * s, glm::vec2(1200, 200) * s});
-        auto info = UIK::label("", 48, UIK::WHITE);
-        info->h_align = ui::HAlign::Center;
-        menu_info_ = static_cast<ui::Label*>(menu_->add(std::move(info)));
-        UIK::place(menu_info_, {0.5f, 0.22f}, {glm::vec2(-600, 110) * s, glm::vec2(1200, 80) * s});
-        auto b = UIK::button(txt::START, UIK::GREEN, UIK::GREEN_D, 64, {460, 140});
-        ui::Button* start = static_cast<ui::Button*>(menu_->add(std::move(b)));
-        UIK::place(start, {0.5f, 0.8f}, {glm::vec2(-230, -70) * s, glm::vec2(460, 140) * s});
-        UIK::press_fx(start);
-        start->pressed.connect([this] { start_game(true); });
-    }
+    menu_->build(&menu_state_, margin, opts_.portrait, false);
+    menu_->start_pressed.connect([this] { start_game(true); });
+    menu_->open.connect([this](const std::string& id) { open_screen(id); });
 
     // Full-screen flash, under the panels.
     flash_ = root.make<ui::ColorRect>(Color(1, 1, 1, 0));
@@ -184,18 +244,30 @@ void Main::_build_ui() {
     flash_->mouse_filter = ui::MouseFilter::Ignore;
     flash_->visible = false;
 
+    // The screen host.
+    screens_ = root.make<Screens>();
+    screens_->set_full_rect();
+    screens_->main = link_.get();
+    screens_->closed.connect([this] { _on_screen_closed(); });
+
     // Toast.
-    toast_ = lab(&root, 60, UIK::WHITE, {0.5f, 0.5f}, {{-700, -300}, {1400, 120}}, ui::HAlign::Center);
+    if (opts_.portrait) {
+        toast_ = lab(&root, 60, UIK::WHITE, {0.5f, 0.5f}, {{-350, -200}, {700, 80}}, ui::HAlign::Center);
+        toast_->autowrap = true;
+    } else {
+        toast_ = lab(&root, 60, UIK::WHITE, {0.5f, 0.5f}, {{-700, -300}, {1400, 120}}, ui::HAlign::Center);
+    }
     toast_->visible = false;
+
+    // Notification cards, over everything.
+    notify_ = root.make<Notify>();
+    notify_->set_full_rect();
+    notify_->top_margin = margin.top;
     panel_ = nullptr;
 }
 
 void Main::_banner(const std::string& text, const Color& c) {
-    if (!banner_) return;
-    banner_->set_text(text);
-    banner_->color = c;
-    banner_->visible = true;
-    banner_t_ = 2.6;
+    if (hud_) hud_->show_banner(text, c);
 }
 
 void Main::_flash(const Color& c) {
@@ -213,25 +285,41 @@ void Main::toast(const std::string& text, Color c) {
     toast_->modulate.a = 1;
     toast_->visible = true;
     toast_t_ = 1.5;
+    UIK::pop(toast_, 1.3f);
 }
 
 void Main::_refresh_menu() {
-    if (!menu_info_) return;
-    menu_info_->set_text(std::string(txt::BEST) + Fa::num(save_.best) + "   " + txt::CASH + Fa::num(save_.cash) + txt::DOLLAR);
+    if (!menu_) return;
+    fill_menu_state(menu_state_, save_);
+    menu_->refresh();
 }
 
 void Main::_refresh_hud(double dt) {
     if (!hud_ || !hud_->visible) return;
-    (void)dt;
-    hud_score_->set_text(std::string(txt::SCORE) + Fa::num(world.total_score()));
-    hud_stars_->set_text(Fa::num(world.stars) + txt::STARS);
-    hud_cash_->set_text(Fa::num(world.run_cash) + txt::DOLLAR);
-    hud_time_->set_text(Fa::time(world.time));
-    hud_bust_->set_value(static_cast<float>(std::clamp(world.bust, 0.0, 1.0)));
-    hud_bust_->visible = world.bust > 0.01;
+    fill_hud_state(hud_state_, world, save_.cash);
+    hud_state_.process_ms = static_cast<uint64_t>(SDL_GetTicks64());
+    hud_->refresh(static_cast<float>(dt));
+    hud_->set_steer(static_cast<float>(world.input_steer));
+}
+
+void Main::_on_screen_closed() {
+    if (state == St::MENU) _refresh_menu();
+    else if (state == St::PLAY && paused() && screen.empty()) app_.set_paused(false);
+}
+
+void Main::open_screen(const std::string& id) {
+    static const char* const ids[] = {"garage", "missions", "daily",  "records", "settings", "help",
+                                      "pause",  "shop",     "city",   "online"};
+    if (!screens_) return;
+    for (const char* k : ids)
+        if (id == k) {
+            screens_->open(id);
+            return;
+        }
 }
 
 void Main::_close_screen() {
+    if (screens_ && screens_->is_open()) screens_->close();
     if (panel_) {
         host_->root().take(panel_);
         panel_ = nullptr;
@@ -289,7 +377,11 @@ void Main::_open_over() {
         ui::Button* rv = column_button(col, std::string(txt::REVIVE) + Fa::num(chase::REVIVE_COST) + txt::DOLLAR,
                                        UIK::BLUE, UIK::BLUE_D, [this] { revive(false); });
         rv->disabled = save_.cash < chase::REVIVE_COST;
+        if (ads.can_show_rewarded())
+            column_button(col, txt::REVIVE_VIDEO, UIK::PURPLE, UIK::PURPLE_D, [this] { revive_with_ad(); });
     }
+    if (book.can_double(state == St::OVER) && ads.can_show_rewarded())
+        column_button(col, txt::DOUBLE_VIDEO, UIK::YELLOW, UIK::YELLOW_D, [this] { double_cash_with_ad(); });
     column_button(col, txt::RETRY, UIK::GREEN, UIK::GREEN_D, [this] { retry(); });
     column_button(col, txt::HOME, UIK::GRAY, UIK::GRAY_D, [this] { go_home(false); });
 }
@@ -313,16 +405,18 @@ void Main::_to_menu() {
     app_.set_time_scale(1.0);
     end_beat_t_ = -1;
     world.reset(save_.car);
-    if (hud_) hud_->visible = false;
+    if (hud_) {
+        hud_->visible = false;
+        hud_->reset_view();
+    }
     if (menu_) menu_->visible = true;
-    if (banner_) banner_->visible = false;
     _refresh_menu();
     _close_screen();
     touches_.clear();
 }
 
 void Main::start_game(bool intro) {
-    if (state != St::MENU || !screen.empty() || travelling) return;
+    if (state != St::MENU || !screen.empty() || travelling || (screens_ && screens_->is_open())) return;
     state = St::PLAY;
     if (sfx_) sfx_->menu_quiet = false;
     ++session_runs_;
@@ -334,9 +428,14 @@ void Main::start_game(bool intro) {
 
 void Main::_begin_chase(bool intro) {
     if (state != St::PLAY) return;
-    if (hud_) hud_->visible = true;
+    if (hud_) {
+        hud_->visible = true;
+        fill_hud_state(hud_state_, world, save_.cash);
+        hud_->reset_view();
+    }
     world.start_chase();
     if (opts_.start_heat >= 0) world.heat = opts_.start_heat;
+    analytics.chase_start();
     // No intro walk plays, so the shell sounds the horn at every chase start.
     (void)intro;
     _sound("horn");
@@ -371,7 +470,7 @@ RunTally Main::_tally() const {
 void Main::_on_game_over(const std::string& reason) {
     if (state != St::PLAY) return;
     state = St::OVER;
-    book.end_run(_tally(), reason, world.run_cash, profile_, reporter_);
+    book.end_run(_tally(), reason, world.run_cash, profile_, *reporter_);
     // End beat: 0.3 speed for 0.9 s of real time.
     app_.set_time_scale(0.3);
     _flash(Color(0.1f, 0.2f, 1.0f, 0.3f));
@@ -423,14 +522,14 @@ void Main::quit_run() {
     _close_screen();
     if (state == St::PLAY && world.chasing) {
         world.end_by_quit();
-        book.end_run(_tally(), std::nullopt, world.run_cash, profile_, reporter_);
+        book.end_run(_tally(), std::nullopt, world.run_cash, profile_, *reporter_);
     }
     _commit_run();
     _to_menu();
 }
 
 bool Main::revive(bool by_video) {
-    if (!book.revive(by_video, state == St::OVER, profile_, reporter_)) return false;
+    if (!book.revive(by_video, state == St::OVER, profile_, *reporter_)) return false;
     _close_screen();
     app_.set_time_scale(1.0);
     end_beat_t_ = -1;
@@ -461,6 +560,19 @@ void Main::double_cash_with_ad() {
     });
 }
 
+void Main::free_cash_with_ad() {
+    if (Ads::free_cash_wait(save_.free_cash_t, static_cast<int64_t>(std::time(nullptr))) > 0 || !watch_rewarded) return;
+    watch_rewarded([this, h = life_.handle()](bool rewarded) {
+        if (!h.alive() || !rewarded) return;
+        save_.free_cash_t = static_cast<int64_t>(std::time(nullptr));
+        save_.add_cash(Ads::FREE_CASH);
+        _sound("reward");
+        if (notify_) notify_->push(Fa::num(Ads::FREE_CASH) + txt::FREE_CASH_TAIL, txt::FREE_CASH_DETAIL, "cash");
+        if (state == St::MENU) _refresh_menu();
+        if (screens_) screens_->refresh_current();
+    });
+}
+
 void Main::apply_settings() {
     if (sfx_) {
         sfx_->update_music();
@@ -473,12 +585,17 @@ bool Main::change_city(const std::string& id) {
     // Refused in a run, while a run waits for its commit, or while a travel is under way.
     if (!Cat::has_city_row(id) || !Cat::city(id).ready) return false;
     if (state != St::MENU || travelling) return false;
-    if (!save_.has_city(id) && !save_.unlock_city(id)) {
-        _sound("click");
-        toast(std::string(txt::CITY_SHORT) + Fa::num(Cat::city(id).price) + txt::CITY_SHORT_TAIL, UIK::RED);
-        return false;
+    if (!save_.has_city(id)) {
+        if (!save_.unlock_city(id)) {
+            _sound("click");
+            toast(std::string(txt::CITY_SHORT) + Fa::num(Cat::city(id).price) + txt::CITY_SHORT_TAIL, UIK::RED);
+            return false;
+        }
+        analytics.money("Sink", Cat::city(id).price, "city", id);
+        _sound("buy");
     }
     travelling = true;
+    if (save_.city != id) analytics.design("city:" + id);
     save_.city = id;
     save_.save();
     _close_screen();
@@ -493,6 +610,13 @@ void Main::on_car_changed() {
 }
 
 // ---------------------------------------------------------------- loops
+
+void Main::_follow_overlays() {
+    // The stripes and the spoiler show in the body's material: the never-cut one while the
+    // player drives the car, the burnt one once it is wrecked, the plain one otherwise.
+    for (const auto& c : world.cars)
+        if (c) follow_body_override(*c);
+}
 
 void Main::tick(double dt) {
     if (opts_.autostart && opts_.autosteer > 0 && state == St::PLAY) {
@@ -520,10 +644,12 @@ void Main::frame(double real_dt) {
     }
     if (!paused()) world.frame(real_dt);
     _refresh_hud(real_dt);
-    if (banner_t_ > 0) {
-        banner_t_ -= real_dt;
-        if (banner_t_ <= 0 && banner_) banner_->visible = false;
-    }
+    const float fdt = static_cast<float>(real_dt);
+    if (menu_) menu_->step(fdt);
+    if (screens_) screens_->step(fdt);
+    if (notify_) notify_->step(fdt);
+    ads.step(real_dt);
+    _follow_overlays();
     if (flash_t_ > 0 && flash_) {
         flash_t_ -= real_dt;
         flash_->color.a = flash_a_ * static_cast<float>(std::max(0.0, flash_t_ / 0.5));
@@ -563,30 +689,38 @@ void Main::event(const SDL_Event& e) {
             if (state == St::PLAY) {
                 if (paused()) resume();
                 else pause();
-            } else if (state == St::MENU && !screen.empty()) {
+            } else if (state == St::MENU && (!screen.empty() || (screens_ && screens_->is_open()))) {
                 _close_screen();
             }
         } else if (k == SDLK_SPACE) {
-            if (state == St::MENU && screen.empty()) start_game(true);
+            if (state == St::MENU) start_game(true);
             else if (state == St::PLAY) world.exit_car();
         } else if (k == SDLK_a || k == SDLK_LEFT || k == SDLK_d || k == SDLK_RIGHT) {
-            if (state == St::MENU && screen.empty()) start_game(true);
+            if (state == St::MENU) start_game(true);
         }
         return;
     }
     // Buttons first; a touch a button takes never steers.
     const bool taken = host_->handle_event(e, {w, h});
     auto to_view_x = [&](float px) { return px / std::max(1, w) * host_->view_size().x; };
+    auto to_view = [&](float px, float py) {
+        return glm::vec2(px / std::max(1, w), py / std::max(1, h)) * host_->view_size();
+    };
+    // A touch that begins on the display's pause or exit button never steers.
+    auto steers = [&](glm::vec2 p) {
+        return !taken && state == St::PLAY && !paused() && !(hud_ && touch_blocked(hud_->blocked_rects(), p));
+    };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (!taken && state == St::PLAY && !paused()) touches_[-1] = to_view_x(static_cast<float>(e.button.x));
+            if (steers(to_view(static_cast<float>(e.button.x), static_cast<float>(e.button.y))))
+                touches_[-1] = to_view_x(static_cast<float>(e.button.x));
             break;
         case SDL_MOUSEBUTTONUP: touches_.erase(-1); break;
         case SDL_MOUSEMOTION:
             if (touches_.count(-1)) touches_[-1] = to_view_x(static_cast<float>(e.motion.x));
             break;
         case SDL_FINGERDOWN:
-            if (!taken && state == St::PLAY && !paused())
+            if (steers(glm::vec2(e.tfinger.x, e.tfinger.y) * host_->view_size()))
                 touches_[static_cast<int>(e.tfinger.fingerId)] = e.tfinger.x * host_->view_size().x;
             break;
         case SDL_FINGERUP: touches_.erase(static_cast<int>(e.tfinger.fingerId)); break;

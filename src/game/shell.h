@@ -3,8 +3,8 @@
 // MENU / PLAY / OVER state machine; turns keys and touches into steering; books every run end
 // (credit, reports) and commits the run to the profile when the result is left.
 //
-// The in-run display, the menu and the result and pause panels here are plain ones built from
-// the interface kit; the screen host replaces them.
+// The in-run display, the main menu, the notification cards and the screen host are the
+// interface's own; the result and pause panels are plain ones built from the interface kit.
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +19,10 @@
 #include "game/world_scene.h"
 #include "platform/app/lifetime.h"
 #include "platform/ui/host.h"
+#include "services/ads.h"
+#include "services/analytics.h"
+#include "ui/hud.h"
+#include "ui/menu.h"
 
 namespace zb {
 
@@ -33,6 +37,11 @@ class Control;
 class ColorRect;
 class ProgressBar;
 }  // namespace ui
+class Hud;
+class MenuScreen;
+class Notify;
+class Screens;
+class ScreenShell;
 
 // Steering from what is held: -1 only left, +1 only right, else 0; 0 when not steering at all.
 int steer_value(bool active, const std::map<int, float>& touches, float mid, bool left_key, bool right_key);
@@ -61,6 +70,7 @@ public:
         bool portrait = true;
         bool headless = false;
         double start_heat = -1;   // developer: heat at every chase start (3 stars from 68, 5 from 190)
+        bool ads = true;         // the local rewarded-video layer can show videos
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);
@@ -81,11 +91,14 @@ public:
     void quit_run();
     bool revive(bool by_video = false);
     // Rewarded videos: `watch_rewarded` shows one and reports whether the reward arrived; it
-    // returns false (and never calls back) when no video can be shown. None until the
-    // advertising service is there.
+    // returns false (and never calls back) when no video can be shown. The shell's own video
+    // layer (`ads`) answers unless a test puts another in.
     std::function<bool(std::function<void(bool)>)> watch_rewarded;
     void revive_with_ad();
     void double_cash_with_ad();
+    void free_cash_with_ad();
+    // Opens a menu screen by id (the ten of the menu's buttons and "pause"); others do nothing.
+    void open_screen(const std::string& id);
     void apply_settings();
     bool change_city(const std::string& id);
     void on_car_changed();
@@ -98,6 +111,14 @@ public:
     std::string screen;  // the open panel: "", "over", "pause"
     bool paused() const;
     bool travelling = false;
+    Ads ads;
+    Analytics analytics;
+    // Interface parts (owned by the interface tree; null before the interface is built).
+    Hud* hud() const { return hud_; }
+    MenuScreen* menu() const { return menu_; }
+    Notify* notify() const { return notify_; }
+    Screens* screens() const { return screens_; }
+    const HudState& hud_state() const { return hud_state_; }
 
 private:
     void _to_menu();
@@ -108,6 +129,8 @@ private:
     RunTally _tally() const;
     void _build_ui();
     void _refresh_hud(double dt);
+    void _on_screen_closed();
+    void _follow_overlays();
     void _refresh_menu();
     void _open_over();
     void _open_pause();
@@ -121,7 +144,7 @@ private:
     Sfx* sfx_;
     Options opts_;
     SaveProfile profile_;
-    RunReporter reporter_;  // analytics and leaderboards report here once they are present
+    std::unique_ptr<RunReporter> reporter_;  // run ends go to the analytics log
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<ui::GlBackend> gl_ui_;
     std::unique_ptr<ui::Host> host_;
@@ -129,16 +152,13 @@ private:
     bool gl_ok_ = false;
 
     // Interface parts.
-    ui::Control* hud_ = nullptr;
-    ui::Label* hud_score_ = nullptr;
-    ui::Label* hud_stars_ = nullptr;
-    ui::Label* hud_cash_ = nullptr;
-    ui::Label* hud_time_ = nullptr;
-    ui::ProgressBar* hud_bust_ = nullptr;
-    ui::Label* banner_ = nullptr;
-    double banner_t_ = 0;
-    ui::Control* menu_ = nullptr;
-    ui::Label* menu_info_ = nullptr;
+    Hud* hud_ = nullptr;
+    HudState hud_state_;
+    MenuScreen* menu_ = nullptr;
+    MenuState menu_state_;
+    Screens* screens_ = nullptr;
+    Notify* notify_ = nullptr;
+    std::unique_ptr<ScreenShell> link_;  // the screens' side of the shell
     ui::ColorRect* flash_ = nullptr;
     double flash_t_ = 0;
     float flash_a_ = 0;
