@@ -99,11 +99,22 @@ int main(int argc, char** argv) {
     mopts.portrait = !landscape;
     mopts.headless = flags.headless;
     mopts.ads = shell_flags.ads;
-    auto shell = std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
-    shell->analytics.log_path = zb::files::user_dir() + "/analytics.log";
+    mopts.analytics_log = zb::files::user_dir() + "/analytics.log";
+    auto make_shell = [&] {
+        return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
+    };
+    auto shell = make_shell();
 
     app.on_tick([&](double dt) { shell->tick(dt); });
-    app.on_frame([&](double real_dt) { shell->frame(real_dt); });
+    app.on_frame([&](double real_dt) {
+        shell->frame(real_dt);
+        // A restore or a progress reset: a new shell, a new world, the start-up again.
+        if (shell->reload_requested()) {
+            mopts.autostart = false;
+            shell.reset();
+            shell = make_shell();
+        }
+    });
     app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
     const int rc = app.run();

@@ -89,6 +89,8 @@ public:
     void retry() override { m_.retry(); }
     void revive() override { m_.revive(false); }
     void revive_with_ad() override { m_.revive_with_ad(); }
+    void set_orientation(const std::string& mode) override { m_.set_orientation(mode); }
+    void reload_after_restore() override { m_.reload_after_restore(); }
     void toast(const std::string& t, Color c) override { m_.toast(t, c); }
 
 private:
@@ -167,6 +169,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     gl_ui_ = std::make_unique<ui::GlBackend>();
     ui_ready_ = gl_ok_ && gl_ui_->init();
     host_ = std::make_unique<ui::Host>();
+    analytics.log_path = opts_.analytics_log;
     reporter_ = std::make_unique<AnalyticsReporter>(analytics);
     link_ = std::make_unique<ShellLink>(*this);
     ads.enabled = opts_.ads;
@@ -180,6 +183,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     world.set_portrait(opts_.portrait);
     _build_ui();
     _to_menu();
+    _startup_checks();
     if (sfx_) sfx_->update_music();
     // The menu shows the profile's cash at once, whether it is shown or not.
     save_.cash_changed.connect(
@@ -192,6 +196,8 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
 }
 
 Main::~Main() {
+    // A shell taken down in order is a clean end of the session, however the loop ended.
+    _set_session_open(false);
     if (screens_) screens_->main = nullptr;
     if (sfx_) sfx_->set_muted(false);
 }
@@ -205,8 +211,9 @@ void Main::_sound(const std::string& name, float pitch, float db) {
 // ---------------------------------------------------------------- interface
 
 void Main::_build_ui() {
-    const glm::vec2 view = opts_.portrait ? glm::vec2(720, 1280) : glm::vec2(1920, 1080);
-    host_->set_view_size(view);
+    const shell::ViewSig sig = _view_sig();
+    rebuild_.built_with(sig);
+    host_->set_view_size({sig.w, sig.h});
     ui::Control& root = host_->root();
     root.clear_children();
     root.mouse_filter = ui::MouseFilter::Ignore;
@@ -219,7 +226,7 @@ void Main::_build_ui() {
         UIK::place(raw, anchor, {r.pos * s, r.size * s});
         return raw;
     };
-    const Insets margin{};
+    const Insets margin{sig.left, sig.top, sig.right, sig.bottom};
 
     // In-run display.
     hud_ = root.make<Hud>();
@@ -629,6 +636,7 @@ void Main::tick(double dt) {
 }
 
 void Main::frame(double real_dt) {
+    _life_frame(real_dt);
     if (autostart_pending_ && state == St::MENU) {
         autostart_pending_ = false;
         start_game(false);
@@ -678,6 +686,7 @@ void Main::draw(int width, int height) {
 
 void Main::event(const SDL_Event& e) {
     const int w = app_.drawable_width(), h = app_.drawable_height();
+    if (_life_event(e)) return;
     if (world.intro_t >= 0) return;
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
         const bool down = e.type == SDL_KEYDOWN;
@@ -685,19 +694,10 @@ void Main::event(const SDL_Event& e) {
         if (k == SDLK_a || k == SDLK_LEFT) key_left_ = down;
         if (k == SDLK_d || k == SDLK_RIGHT) key_right_ = down;
         if (!down || e.key.repeat) return;
-        if (k == SDLK_TAB || k == SDLK_ESCAPE || k == SDLK_p) {
-            if (state == St::PLAY) {
-                if (paused()) resume();
-                else pause();
-            } else if (state == St::MENU && (!screen.empty() || (screens_ && screens_->is_open()))) {
-                _close_screen();
-            }
-        } else if (k == SDLK_SPACE) {
-            if (state == St::MENU) start_game(true);
-            else if (state == St::PLAY) world.exit_car();
-        } else if (k == SDLK_a || k == SDLK_LEFT || k == SDLK_d || k == SDLK_RIGHT) {
-            if (state == St::MENU) start_game(true);
-        }
+        const shell::InputState in = _input_state();
+        if (k == SDLK_TAB || k == SDLK_ESCAPE || k == SDLK_p) _act(shell::pause_key(in));
+        else if (k == SDLK_SPACE) _act(shell::bail_key(in));
+        else if (k == SDLK_a || k == SDLK_LEFT || k == SDLK_d || k == SDLK_RIGHT) _act(shell::steer_key(in));
         return;
     }
     // Buttons first; a touch a button takes never steers.

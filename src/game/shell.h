@@ -15,6 +15,7 @@
 
 #include "data/save.h"
 #include "game/run_book.h"
+#include "game/shell_input.h"
 #include "game/world.h"
 #include "game/world_scene.h"
 #include "platform/app/lifetime.h"
@@ -71,6 +72,7 @@ public:
         bool headless = false;
         double start_heat = -1;   // developer: heat at every chase start (3 stars from 68, 5 from 190)
         bool ads = true;         // the local rewarded-video layer can show videos
+        std::string analytics_log;  // where the analytics events are appended; "" memory only
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);
@@ -103,6 +105,17 @@ public:
     bool change_city(const std::string& id);
     void on_car_changed();
     void toast(const std::string& text, Color c = Color(1, 1, 1, 1));
+    // The settings screen's orientation switch: saved now, applied at the end of the frame, the
+    // interface rebuilt one displayed frame later.
+    void set_orientation(const std::string& mode);
+    // After a restore or a progress reset the whole shell is built anew; the owner of the shell
+    // sees `reload_requested` after the frame and replaces it.
+    void reload_after_restore();
+    bool reload_requested() const { return reload_requested_; }
+    // The id of the open screen or panel, "" when none.
+    std::string open_screen_id() const;
+    // What the last start-up found: an unclean exit on a phone, and the events it reported.
+    const shell::UncleanResult& unclean() const { return unclean_; }
 
     St state = St::MENU;
     World world;
@@ -138,6 +151,18 @@ private:
     void _banner(const std::string& text, const Color& c);
     void _flash(const Color& c);
     void _sound(const std::string& name, float pitch = 1, float db = 0);
+    // Life cycle, orientation, rebuild, crash context and the quality check.
+    void _startup_checks();
+    void _life_frame(double real_dt);
+    bool _life_event(const SDL_Event& e);
+    void _set_session_open(bool on);
+    void _rebuild_ui();
+    void _apply_orientation();
+    glm::vec2 _view_for_window() const;
+    shell::ViewSig _view_sig() const;
+    shell::InputState _input_state() const;
+    shell::CrashContext _crash_context() const;
+    void _act(shell::Act a);
 
     App& app_;
     Save& save_;
@@ -172,6 +197,15 @@ private:
     double end_beat_t_ = -1;  // real seconds left of the slow-motion beat
     int64_t autosteer_tick_ = 0;
     bool autostart_pending_ = false;
+    shell::RebuildDebounce rebuild_;
+    shell::CrashTimer crash_timer_;
+    shell::QualityCheck quality_;
+    shell::UncleanResult unclean_;
+    shell::Margins margins_;
+    bool orient_pending_ = false;
+    int rebuild_in_frames_ = -1;  // a rebuild due after this many more displayed frames
+    double fps_ = 60;             // frames per second, eased
+    bool reload_requested_ = false;
     Lifetime life_;  // last member: timers it owns die before the rest
 };
 

@@ -54,7 +54,9 @@ TEST_F(WorldFx, WrecksBurnOrSmokeByRoleAndAgeOncePerTick) {
     const Vec2 p = w->player->pos;
     cop->place(p + Vec2(8, 0), 0);
     cop->alive = false;
-    Traffic* traffic = w->_spawn_traffic(p, 0, 60);
+    // A spawn draws its spot at random and may find none clear; a few tries find one.
+    Traffic* traffic = nullptr;
+    for (int i = 0; i < 50 && !traffic; ++i) traffic = w->_spawn_traffic(p, 0, 60);
     ASSERT_TRUE(traffic);
     traffic->place(p + Vec2(-8, 0), 0);
     traffic->alive = false;

@@ -7,6 +7,8 @@
 #include "data/save.h"
 #include "game/shell.h"
 #include "platform/app/app.h"
+#include "platform/core/files.h"
+#include "ui/screens.h"
 
 using namespace zb;
 
@@ -32,6 +34,8 @@ TEST(Steering, HeldTouchesAndKeys) {
 
 namespace {
 struct ShellFixture : ::testing::Test {
+    bool phone = false;  // the app behaves as on a phone
+    virtual void before_shell() {}
     std::filesystem::path dir;
     std::unique_ptr<App> app;
     std::unique_ptr<Save> save;
@@ -39,8 +43,10 @@ struct ShellFixture : ::testing::Test {
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("zb_shell_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        files::set_user_dir(dir.string());
         DevFlags f;
         f.headless = true;
+        f.pretend_phone = phone;
         app = std::make_unique<App>();
         ASSERT_TRUE(app->init(f, AppOptions{"test", 450, 800})) << app->error();
         SaveOptions so;
@@ -49,6 +55,7 @@ struct ShellFixture : ::testing::Test {
         save = std::make_unique<Save>(so);
         save->start({});
         save->cash = 1000;
+        before_shell();
         Main::Options mo;
         mo.headless = true;
         shell = std::make_unique<Main>(*app, *save, nullptr, mo);
@@ -160,4 +167,191 @@ TEST_F(ShellFixture, RewardedDoubleAndReviveWaitForTheReward) {
     pending(true);
     EXPECT_EQ(shell->state, Main::St::PLAY);
     EXPECT_EQ(save->cash, cash + 30);  // no payment by video
+}
+
+// ---- keys, the back button, life cycle, rebuild, crash context and the quality check ----
+
+namespace {
+SDL_Event key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+bool has_event(const Analytics& a, const std::string& id) {
+    for (const AnalyticsEvent& e : a.events())
+        if (e.id == id) return true;
+    return false;
+}
+
+struct PhoneShell : ShellFixture {
+    PhoneShell() { phone = true; }
+};
+
+// The last session on the phone died in a chase: its flag is still set and its context is there.
+struct PhoneAfterCrash : PhoneShell {
+    void before_shell() override {
+        save->session_open = true;
+        save->save();
+        std::FILE* f = std::fopen((dir / "last_ctx.cfg").c_str(), "w");
+        std::fputs("[c]\nwhere=\"chase\"\nstars=4\ncity=\"tehran\"\nfoot=true\n", f);
+        std::fclose(f);
+    }
+};
+}  // namespace
+
+TEST_F(ShellFixture, KeysAndBackButtonFollowStateAndScreen) {
+    // Idle menu: the back button asks whether to quit; the pause key then closes that question.
+    shell->event(key(SDLK_AC_BACK));
+    EXPECT_EQ(shell->open_screen_id(), "exit");
+    shell->event(key(SDLK_ESCAPE));
+    EXPECT_EQ(shell->open_screen_id(), "");
+    // A menu screen is closed by the back button; the bail key does not start a run under it.
+    shell->open_screen("garage");
+    shell->event(key(SDLK_SPACE));
+    EXPECT_EQ(shell->state, Main::St::MENU);
+    shell->event(key(SDLK_AC_BACK));
+    EXPECT_EQ(shell->open_screen_id(), "");
+    // The bail key starts a run from the idle menu; in the chase the back button pauses and resumes.
+    shell->event(key(SDLK_SPACE));
+    ASSERT_EQ(shell->state, Main::St::PLAY);
+    frames(2);
+    shell->event(key(SDLK_AC_BACK));
+    EXPECT_TRUE(shell->paused());
+    shell->event(key(SDLK_SPACE));  // no leaving the car behind the pause screen
+    EXPECT_FALSE(shell->world.on_foot());
+    shell->event(key(SDLK_AC_BACK));
+    EXPECT_FALSE(shell->paused());
+    // Losing focus pauses the chase.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    shell->event(focus);
+    EXPECT_TRUE(shell->paused());
+    shell->resume();
+    // On the result the back button does nothing.
+    shell->world._end("busted");
+    frames(60);  // the slow-motion beat, then the result
+    ASSERT_EQ(shell->open_screen_id(), "over");
+    shell->event(key(SDLK_AC_BACK));
+    EXPECT_EQ(shell->open_screen_id(), "over");
+    EXPECT_EQ(shell->state, Main::St::OVER);
+}
+
+TEST_F(ShellFixture, OrientationChangeRebuildsAndReopensTheScreen) {
+    shell->open_screen("garage");
+    const LifeHandle old_hud = shell->hud()->handle();
+    shell->set_orientation("landscape");
+    EXPECT_EQ(save->orientation, "landscape");
+    frames(1);  // applied at the end of this frame, rebuilt one frame later
+    EXPECT_FALSE(UIK::portrait);
+    EXPECT_TRUE(old_hud.alive());
+    frames(2);
+    EXPECT_FALSE(old_hud.alive());
+    EXPECT_EQ(shell->open_screen_id(), "garage");
+    EXPECT_TRUE(shell->menu()->visible);
+    EXPECT_FALSE(shell->hud()->visible);
+    EXPECT_EQ(shell->state, Main::St::MENU);
+    // An unknown mode changes nothing.
+    shell->set_orientation("sideways");
+    EXPECT_EQ(save->orientation, "landscape");
+}
+
+TEST_F(ShellFixture, RebuildDuringAPauseKeepsTheRunAndThePause) {
+    shell->start_game(true);
+    frames(30);
+    const double t = shell->world.time;
+    shell->pause();
+    shell->set_orientation("landscape");
+    for (int i = 0; i < 3; ++i) shell->frame(1.0 / 60.0);  // the paused app runs no ticks
+    EXPECT_EQ(shell->state, Main::St::PLAY);
+    EXPECT_TRUE(shell->paused());
+    EXPECT_EQ(shell->open_screen_id(), "pause");
+    EXPECT_TRUE(shell->hud()->visible);
+    EXPECT_DOUBLE_EQ(shell->world.time, t);
+}
+
+TEST_F(ShellFixture, DesktopWritesNoCrashContextAndCountsNoCrash) {
+    frames(3);
+    EXPECT_FALSE(std::filesystem::exists(dir / "last_ctx.cfg"));
+    EXPECT_FALSE(save->session_open);
+    EXPECT_FALSE(shell->unclean().unclean);
+}
+
+TEST_F(PhoneShell, CrashContextFromTheFirstFrameThenEveryFourSeconds) {
+    EXPECT_TRUE(save->session_open);  // opened by the start-up check
+    EXPECT_FALSE(shell->unclean().unclean);
+    frames(1);
+    const auto path = dir / "last_ctx.cfg";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    std::optional<std::string> text = files::read_text(path.string(), 1 << 16);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("where=\"menu\""), std::string::npos) << *text;
+    shell->start_game(true);
+    frames(3 * 60);  // under four seconds: the file still says menu
+    text = files::read_text(path.string(), 1 << 16);
+    EXPECT_NE(text->find("where=\"menu\""), std::string::npos);
+    frames(60 + 2);
+    text = files::read_text(path.string(), 1 << 16);
+    EXPECT_NE(text->find("where=\"chase\""), std::string::npos) << *text;
+    // Going to the background closes the session (saved), coming back opens it again.
+    SDL_Event bg{};
+    bg.type = SDL_APP_WILLENTERBACKGROUND;
+    shell->event(bg);
+    EXPECT_FALSE(save->session_open);
+    EXPECT_TRUE(shell->paused());
+    bg.type = SDL_APP_DIDENTERFOREGROUND;
+    shell->event(bg);
+    EXPECT_TRUE(save->session_open);
+    // A restore rebuild is not a crash.
+    shell->reload_after_restore();
+    EXPECT_TRUE(shell->reload_requested());
+    EXPECT_FALSE(save->session_open);
+}
+
+TEST_F(PhoneAfterCrash, UncleanExitTurnsOnSafeGraphicsAndReportsTheContext) {
+    EXPECT_TRUE(shell->unclean().unclean);
+    EXPECT_TRUE(shell->unclean().no_multisampling);
+    EXPECT_EQ(save->crash_count, 1);
+    EXPECT_TRUE(save->safe_gfx);
+    EXPECT_FALSE(save->shadows);
+    EXPECT_TRUE(save->session_open);
+    const Analytics& a = shell->analytics;
+    for (const char* id : {"session:unclean_exit", "crash:where:chase", "crash:stars:4", "crash:city:tehran",
+                           "crash:onfoot", "crash:value:time"})
+        EXPECT_TRUE(has_event(a, id)) << id;
+    EXPECT_FALSE(has_event(a, "crash:heli"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "last_ctx.cfg"));  // read and deleted
+    // The profile on disk says so too.
+    Save again(SaveOptions{(dir / "save.cfg").string(), (dir / "none.cfg").string()});
+    again.start({});
+    EXPECT_EQ(again.crash_count, 1);
+    EXPECT_FALSE(again.shadows);
+}
+
+TEST_F(ShellFixture, QualityCheckTurnsShadowsOffOnlyBelowFortyTwo) {
+    struct Case {
+        double fps;
+        bool shadows_after;
+    };
+    for (const Case c : {Case{41.9, false}, Case{42.5, true}}) {
+        save->shadows = true;
+        save->quality_checked = false;
+        shell.reset();
+        Main::Options mo;
+        mo.headless = true;
+        shell = std::make_unique<Main>(*app, *save, nullptr, mo);
+        // The menu does not count.
+        for (int i = 0; i < 60; ++i) shell->frame(1.0 / c.fps);
+        shell->start_game(false);
+        const int n = static_cast<int>(std::ceil(10.0 * c.fps)) + 1;
+        for (int i = 0; i < n; ++i) shell->frame(1.0 / c.fps);
+        EXPECT_TRUE(save->quality_checked) << c.fps;
+        EXPECT_EQ(save->shadows, c.shadows_after) << c.fps;
+        // Once checked, never again.
+        save->shadows = true;
+        for (int i = 0; i < n; ++i) shell->frame(1.0 / 20.0);
+        EXPECT_TRUE(save->shadows);
+    }
 }

@@ -440,7 +440,8 @@ bool parse_value(std::string_view text, Value* out, std::string* error, const Li
         if (error) *error = "text too large";
         return false;
     }
-    Reader r{text};
+    Reader r;
+    r.s = text;
     r.max_depth = limits.max_depth;
     Value v;
     bool ok = r.read_value(&v, 0);
@@ -463,7 +464,8 @@ ParseResult parse(std::string_view text, const Limits& limits) {
         return res;
     }
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
-    Reader r{text};
+    Reader r;
+    r.s = text;
     r.max_depth = limits.max_depth;
     Document doc;
     Section* current = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -73,10 +74,14 @@ static void bury(const std::weak_ptr<GpuGraveyard>& where, std::initializer_list
         if (v) g->vaos.push_back(v);
 }
 
+// Bytes of vertex, index and instance buffers alive on the GPU, for the crash context.
+static std::atomic<int64_t> g_buffer_bytes{0};
+
 struct GpuMesh {
     struct Surf {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        int64_t bytes = 0;
         glm::vec3 centre{0.0f}, half{0.0f};  // bounding box in the mesh's frame
     };
     std::vector<Surf> surfs;
@@ -84,7 +89,10 @@ struct GpuMesh {
     const void* owner = nullptr;
     std::weak_ptr<GpuGraveyard> ctx;
     ~GpuMesh() {
-        for (auto& s : surfs) bury(ctx, {s.vbo, s.ibo}, {s.vao});
+        for (auto& s : surfs) {
+            bury(ctx, {s.vbo, s.ibo}, {s.vao});
+            g_buffer_bytes -= s.bytes;
+        }
     }
 };
 
@@ -92,6 +100,7 @@ struct GpuInstances {
     GLuint buf = 0;
     std::vector<GLuint> vaos;  // one per surface of the mesh
     size_t capacity = 0, uploaded = ~size_t(0);
+    int64_t bytes = 0;
     int seen_visible = -2;
     uint32_t version = ~0u;
     glm::mat4 model{1.0f};  // the node transform the uploaded instances were placed under
@@ -103,7 +112,10 @@ struct GpuInstances {
         if (!vaos.empty()) glDeleteVertexArrays(GLsizei(vaos.size()), vaos.data());
         vaos.clear();
     }
-    ~GpuInstances() { bury(ctx, {buf}, vaos); }
+    ~GpuInstances() {
+        bury(ctx, {buf}, vaos);
+        g_buffer_bytes -= bytes;
+    }
 };
 
 // ---- programs ----
@@ -300,6 +312,8 @@ struct Renderer::Impl {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
             glBindVertexArray(0);
             gs.count = GLsizei(idx.size());
+            gs.bytes = int64_t(scratch.size() * sizeof(float) + idx.size() * sizeof(uint32_t));
+            g_buffer_bytes += gs.bytes;
             if (nv) {
                 glm::vec3 lo = s.v[0], hi = s.v[0];
                 for (const auto& p : s.v) {
@@ -363,6 +377,8 @@ struct Renderer::Impl {
                 if (total > g->capacity) {
                     g->capacity = total;
                     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g->capacity * 20 * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
+                    g_buffer_bytes += int64_t(g->capacity * 20 * sizeof(float)) - g->bytes;
+                    g->bytes = int64_t(g->capacity * 20 * sizeof(float));
                 }
                 if (hi > lo)
                     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(lo * 20 * sizeof(float)),
@@ -957,5 +973,7 @@ Image render_image(Scene& scene, Camera& camera, int width, int height, int msaa
     }
     return view.read_image();
 }
+
+int64_t Renderer::gpu_buffer_bytes() { return g_buffer_bytes.load(); }
 
 }  // namespace zb

@@ -106,6 +106,8 @@ public:
     void render_to_screen(Scene& scene, const Camera& camera, int width, int height);
     void set_msaa(int samples) { msaa_ = samples; }
     int msaa() const { return msaa_; }
+    // Vertex, index and instance buffer bytes alive on the GPU (every renderer of the process).
+    static int64_t gpu_buffer_bytes();
 
     // Counters of the last frame drawn.
     const FrameStats& stats() const { return stats_; }
