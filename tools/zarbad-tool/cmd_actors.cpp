@@ -134,6 +134,8 @@ static Command actorshot_cmd(
         for (int k = 0; k < 64 && w.city().update_stream(look, 4) > 0; ++k) {
         }
         w.cam.snap(glm::dvec2(look));
+        // The see-through cut stays on the player, as in the game, wherever the picture looks.
+        w.cam.target = glm::dvec2(runner ? runner->pos : w.player->pos);
         w.cam.place();
         ws.sync();
         std::string err;
