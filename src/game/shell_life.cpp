@@ -141,7 +141,9 @@ void Main::_apply_orientation() {
 }
 
 void Main::_rebuild_ui() {
-    const std::string memo = open_screen_id();
+    shell::ScreenMemo memo{open_screen_id(), {}};
+    if (screens_ && screens_->is_open() && !screens_->current_title.empty())
+        memo.args["title"] = screens_->current_title;
     _build_ui();
     if (hud_) hud_->visible = state == St::PLAY;
     if (menu_) menu_->visible = state == St::MENU;
@@ -151,12 +153,17 @@ void Main::_rebuild_ui() {
         hud_->reset_view();
     }
     screen.clear();
-    if (memo == "over") {
+    // The result and the pause are the shell's own panels; menu screens go through their opener;
+    // the other screens a rebuild keeps (notices, the tutorial, the match result) come back with
+    // what they were opened with.
+    if (memo.id == "over") {
         if (state == St::OVER) _open_over();
-    } else if (memo == "pause") {
+    } else if (memo.id == "pause") {
         if (state == St::PLAY && paused()) _open_pause();
-    } else if (shell::is_menu_screen(memo)) {
-        open_screen(memo);
+    } else if (shell::is_menu_screen(memo.id)) {
+        open_screen(memo.id);
+    } else if (shell::reopens(memo.id) && screens_) {
+        screens_->open(memo.id, memo.args.count("title") ? memo.args.at("title") : std::string());
     }
 }
 

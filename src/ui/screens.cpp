@@ -99,6 +99,7 @@ void Screens::close() {
     if (current.empty()) return;
     free_children_later();
     current.clear();
+    current_title.clear();
     _dlg = DialogView{};
     fit_wait_ = -1;
     closed.emit();
@@ -112,6 +113,7 @@ void Screens::refresh_current() {
 DialogView Screens::_begin(const std::string& name_, const std::string& title, float width, bool closable) {
     free_children_later();
     current = name_;
+    current_title.clear();
     DialogRecord rec = UIK::dialog(title, width, closable);
     DialogView v;
     v.panel = rec.panel;
@@ -142,6 +144,7 @@ bool Screens::open(const std::string& id, const std::string& title) {
     if (!info) return false;
     std::string t = title.empty() ? std::string(info->title) : title;
     DialogView d = _begin(id, t, info->width, info->closable);
+    current_title = title;
     auto* msg = static_cast<Label*>(d.body->add(UIK::label(txt::COMING, 48, UIK::EDGE, 10)));
     msg->custom_min_size.y = UIK::px(160);
     if (!info->closable) {

@@ -102,6 +102,7 @@ public:
 
     ScreenShell* main = nullptr;
     std::string current;
+    std::string current_title;  // the title the open screen was opened with ("" for its own)
     DialogView _dlg;
     // Microseconds since start; injected by tests.
     std::function<int64_t()> now_us;

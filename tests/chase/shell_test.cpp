@@ -355,3 +355,36 @@ TEST_F(ShellFixture, QualityCheckTurnsShadowsOffOnlyBelowFortyTwo) {
         EXPECT_TRUE(save->shadows);
     }
 }
+
+TEST_F(ShellFixture, RebuildKeepsNoticesWithTheirArgumentsAndDropsOthers) {
+    struct Case {
+        const char* id;
+        const char* title;
+        bool reopened;
+    };
+    const Case cases[] = {
+        {"update", "نسخه‌ی ۲ آمد", true},
+        {"claims", "", true},
+        {"restore", "", true},
+        {"rate", "", false},
+        {"whatsnew", "", false},
+    };
+    std::string mode = "landscape";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(shell->screens()->open(c.id, c.title)) << c.id;
+        shell->set_orientation(mode);
+        mode = mode == "landscape" ? "portrait" : "landscape";
+        for (int i = 0; i < 3; ++i) shell->frame(1.0 / 60.0);
+        if (!c.reopened) {
+            EXPECT_EQ(shell->open_screen_id(), "") << c.id;
+            continue;
+        }
+        EXPECT_EQ(shell->open_screen_id(), c.id);
+        EXPECT_EQ(shell->screens()->current_title, c.title) << c.id;
+        ASSERT_TRUE(shell->screens()->_dlg.title);
+        if (*c.title) {
+            EXPECT_EQ(shell->screens()->_dlg.title->text, c.title);
+        }
+        shell->screens()->close();
+    }
+}
