@@ -19,6 +19,7 @@
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 #include "tool.h"
+#include "tool_world.h"
 
 using namespace zbtool;
 
@@ -39,14 +40,9 @@ static Command actorshot_cmd(
         const bool portrait = has_flag(a, "--portrait"), on_foot = has_flag(a, "--foot"), roadblock = has_flag(a, "--roadblock");
         zb::install_car_models();
         const int W = portrait ? 720 : 1280, H = portrait ? 1280 : 720;
-        zb::World::match_cfg.active = true;
-        zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
-        zb::World::match_cfg.city = "tehran";
+        fix_run_seed(seed);
         zb::World w;
-        w.cam.set_view_size(W, H);
-        w.set_portrait(portrait);
-        w.reset(0);
-        w.start_chase();
+        start_pictured_chase(w, W, H, portrait);
         for (int i = 0; i < static_cast<int>(seconds * 60) && !w.game_ended; ++i) {
             w.heat = std::max(w.heat, zb::chase::STAR_HEAT[static_cast<size_t>(stars - 1)] + 1.0);
             w.input_steer = (i % 200 < 30) ? 1 : 0;

@@ -6,6 +6,7 @@
 
 #include "game/world.h"
 #include "tool.h"
+#include "tool_world.h"
 
 using namespace zbtool;
 
@@ -21,9 +22,7 @@ static Command chase_cmd(
             return 2;
         }
         if (seed >= 0) {
-            zb::World::match_cfg.active = true;
-            zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
-            zb::World::match_cfg.city = "tehran";
+            fix_run_seed(seed);
         }
         zb::World w;
         std::string reason;
@@ -75,14 +74,9 @@ static Command chaseshot_cmd(
         const bool portrait = has_flag(a, "--portrait");
         zb::install_car_models();
         const int W = portrait ? 720 : 1280, H = portrait ? 1280 : 720;
-        zb::World::match_cfg.active = true;
-        zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
-        zb::World::match_cfg.city = "tehran";
+        fix_run_seed(seed);
         zb::World w;
-        w.cam.set_view_size(W, H);
-        w.set_portrait(portrait);
-        w.reset(0);
-        w.start_chase();
+        start_pictured_chase(w, W, H, portrait);
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
             w.input_steer = (i % 200 < 30) ? 1 : 0;
             w.tick(1.0 / 60.0);

@@ -1,0 +1,23 @@
+#pragma once
+// The tool's chases: a seed fixes a run the way a match seed does (in Tehran), and a picture's
+// world starts its chase under a camera of the picture's size.
+#include <cstdint>
+
+#include "game/world.h"
+
+namespace zbtool {
+
+inline void fix_run_seed(long long seed) {
+    zb::World::match_cfg.active = true;
+    zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
+    zb::World::match_cfg.city = "tehran";
+}
+
+inline void start_pictured_chase(zb::World& w, int width, int height, bool portrait) {
+    w.cam.set_view_size(width, height);
+    w.set_portrait(portrait);
+    w.reset(0);
+    w.start_chase();
+}
+
+}  // namespace zbtool
