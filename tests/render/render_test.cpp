@@ -121,6 +121,32 @@ TEST(Render, CutRemovesTheBoxInFrontButNotTheNeverCutOne) {
     }
 }
 
+// A surface of another kind (a sign's text) goes with the voxel cut only when it takes the cut
+// from the voxel material.
+TEST(Render, MaterialsFollowTheCutOnlyWhenTheyTakeIt) {
+    NEED_GL();
+    const int w = 640, h = 360;
+    for (bool follows : {true, false}) {
+        zb::DemoScene d;
+        zb::build_demo_scene(d, w, h, false);
+        auto glow = std::make_shared<zb::Material>();
+        glow->kind = zb::Material::Kind::Glow;
+        glow->name = "sign_like";
+        if (follows) glow->cut_from = zb::Vox::material();
+        for (zb::Surface& s : d.cut_box->mesh->surfaces) s.material = glow;
+        ++d.cut_box->mesh->version;
+        const glm::vec2 at = d.cam.project(d.cut_box->global_position() + glm::vec3(0, 3, 0));
+        d.cam.xray = false;
+        d.cam.place();
+        zb::Image whole = zb::render_image(d.scene, d.cam, w, h, 0);
+        d.cam.xray = true;
+        d.cam.place();
+        zb::Image cut = zb::render_image(d.scene, d.cam, w, h, 0);
+        if (follows) EXPECT_GT(dist(px(whole, at), px(cut, at)), 60);
+        else EXPECT_LT(dist(px(whole, at), px(cut, at)), 2);
+    }
+}
+
 TEST(Render, InstancesVisibleCountAndCounters) {
     NEED_GL();
     zb::Scene s;

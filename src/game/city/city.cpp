@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/city/props.h"
+#include "game/vox.h"
 #include "platform/text/font.h"
 #include "platform/text/text_mesh.h"
 #include "platform/core/int_math.h"
@@ -85,6 +86,9 @@ NodePtr City::make_sign(const SignText& t) {
     opts.billboard = false;  // fixed on its face, readable from the front only
     MeshPtr mesh = text::make_text_mesh(FONT, t.text, opts);
     if (!mesh || mesh->empty()) return nullptr;
+    // A sign goes with its wall when the see-through cut opens the wall.
+    for (Surface& s : mesh->surfaces)
+        if (s.material) s.material->cut_from = Vox::material();
     NodePtr n = Node::make("sign");
     n->mesh = std::move(mesh);
     n->position = glm::vec3(t.pos);

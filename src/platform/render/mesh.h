@@ -43,6 +43,9 @@ struct Material {
     glm::vec4 albedo{1, 1, 1, 1};
     std::shared_ptr<const Image> texture;  // sampled with the surface's uv where set
     std::map<std::string, Param> params;
+    // Takes the see-through cut from another material instead of its own parameters: a sign on
+    // a wall is cut away with the wall.
+    std::shared_ptr<const Material> cut_from;
     uint32_t version = 0;  // bumped on every parameter write, so the renderer re-sends only changes
 
     void set(const std::string& key, Param p) {

@@ -748,13 +748,14 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
             GLuint tex = m.texture ? I.texture(m.texture) : 0;
             glUniform1i(p.textured, tex ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, tex);
-            if (m.kind == Material::Kind::Voxel) {
-                glm::vec2 xp = m.get<glm::vec2>("xray_pos", glm::vec2(0));
+            const Material* cut = m.cut_from ? m.cut_from.get() : m.kind == Material::Kind::Voxel ? &m : nullptr;
+            if (cut) {
+                glm::vec2 xp = cut->get<glm::vec2>("xray_pos", glm::vec2(0));
                 glUniform2f(p.xray_pos, xp.x, xp.y);
-                glUniform1f(p.xray_depth, m.get<float>("xray_depth", 0.0f));
-                glUniform1i(p.xray_mode, m.get<int>("xray_mode", 0));
-                glUniform1f(p.xray_radius, m.get<float>("xray_radius", 0.0f));
-                glUniform1f(p.cam_proj, m.get<float>("cam_proj", cam_proj));
+                glUniform1f(p.xray_depth, cut->get<float>("xray_depth", 0.0f));
+                glUniform1i(p.xray_mode, cut->get<int>("xray_mode", 0));
+                glUniform1f(p.xray_radius, cut->get<float>("xray_radius", 0.0f));
+                glUniform1f(p.cam_proj, cut->get<float>("cam_proj", cam_proj));
             } else {
                 glUniform1f(p.xray_radius, 0.0f);
             }
