@@ -18,6 +18,8 @@ struct ShellFlags {
     bool autostart = false;
     double autosteer = 0;
     double heat = -1;
+    double autobail = 0;
+    bool autoretry = false;
     bool landscape = false;
     bool ads = true;
     std::vector<std::string> rest;
@@ -49,6 +51,18 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             const double d = std::strtod(v.c_str(), &end);
             if (!end || *end != '\0' || !(d >= 0 && d <= 1000)) errors->push_back("--heat wants 0..1000, got " + v);
             else f.heat = d;
+        } else if (a == "--autobail") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--autobail needs a value");
+                continue;
+            }
+            char* end = nullptr;
+            const std::string& v = args[++i];
+            const double d = std::strtod(v.c_str(), &end);
+            if (!end || *end != '\0' || !(d > 0 && d <= 600)) errors->push_back("--autobail wants seconds, got " + v);
+            else f.autobail = d;
+        } else if (a == "--autoretry") {
+            f.autoretry = true;
         } else if (a == "--no-ads") {
             f.ads = false;
         } else if (a == "--landscape") {
@@ -96,6 +110,8 @@ int main(int argc, char** argv) {
     mopts.autostart = shell_flags.autostart;
     mopts.autosteer = shell_flags.autosteer;
     mopts.start_heat = shell_flags.heat;
+    mopts.autobail = shell_flags.autobail;
+    mopts.autoretry = shell_flags.autoretry;
     mopts.portrait = !landscape;
     mopts.headless = flags.headless;
     mopts.ads = shell_flags.ads;

@@ -441,6 +441,7 @@ void Main::_begin_chase(bool intro) {
         hud_->reset_view();
     }
     world.start_chase();
+    autobailed_ = false;
     if (opts_.start_heat >= 0) world.heat = opts_.start_heat;
     analytics.chase_start();
     // No intro walk plays, so the shell sounds the horn at every chase start.
@@ -631,12 +632,22 @@ void Main::tick(double dt) {
         world.input_steer = (per > 0 && autosteer_tick_ % per < per / 4) ? 1 : 0;
         ++autosteer_tick_;
     }
+    if (opts_.autostart && opts_.autobail > 0 && state == St::PLAY && world.chasing && !autobailed_ &&
+        world.time >= opts_.autobail)
+        autobailed_ = world.exit_car() || world.on_foot();
     world.tick(dt);
     if (sfx_) feed_world_sound(world, *sfx_);
 }
 
 void Main::frame(double real_dt) {
     _life_frame(real_dt);
+    if (opts_.autostart && opts_.autoretry && state == St::OVER && screen == "over") {
+        autoretry_t_ += real_dt;
+        if (autoretry_t_ >= 2.0) {
+            autoretry_t_ = 0;
+            retry();
+        }
+    }
     if (autostart_pending_ && state == St::MENU) {
         autostart_pending_ = false;
         start_game(false);

@@ -71,6 +71,8 @@ public:
         bool portrait = true;
         bool headless = false;
         double start_heat = -1;   // developer: heat at every chase start (3 stars from 68, 5 from 190)
+        double autobail = 0;      // with autostart: leave the car this many seconds into each run; 0 never
+        bool autoretry = false;   // with autostart: retry two seconds after each result shows
         bool ads = true;         // the local rewarded-video layer can show videos
         std::string analytics_log;  // where the analytics events are appended; "" memory only
     };
@@ -196,6 +198,8 @@ private:
     int session_runs_ = 0, session_5star_ = 0;
     double end_beat_t_ = -1;  // real seconds left of the slow-motion beat
     int64_t autosteer_tick_ = 0;
+    double autoretry_t_ = 0;  // real seconds the result has been up
+    bool autobailed_ = false;
     bool autostart_pending_ = false;
     shell::RebuildDebounce rebuild_;
     shell::CrashTimer crash_timer_;
