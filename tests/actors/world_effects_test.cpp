@@ -62,6 +62,7 @@ TEST_F(WorldFx, WrecksBurnOrSmokeByRoleAndAgeOncePerTick) {
     traffic->alive = false;
     far->place(p + Vec2(200, 0), 0);  // outside the effects window
     far->alive = false;
+    const uint64_t far_id = far->id;  // the clean-up may take a wreck this far away
     for (int i = 0; i < 30; ++i) {
         w->tick(DT);
         w->frame(DT);
@@ -69,7 +70,9 @@ TEST_F(WorldFx, WrecksBurnOrSmokeByRoleAndAgeOncePerTick) {
     // Half a second of ticks: each wreck clock advanced by dt once per tick, not twice.
     EXPECT_NEAR(cop->wreck_t, 0.5f, 1e-3);
     EXPECT_NEAR(traffic->wreck_t, 0.5f, 1e-3);
-    EXPECT_EQ(far->wreck_t, 0.0f);
+    if (Car* f = w->find_car(far_id)) {
+        EXPECT_EQ(f->wreck_t, 0.0f);
+    }
     // The police wreck burns and smokes; the traffic wreck only smokes.
     EXPECT_GT(particles(Fx::FIRE, p.x + 5, p.x + 11), 0);
     EXPECT_GT(particles(Fx::SMOKE, p.x + 5, p.x + 11), 0);

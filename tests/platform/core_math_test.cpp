@@ -19,7 +19,9 @@ TEST(IntMath, FloorDivAndModuloOfNegativeNumbers) {
         EXPECT_EQ(zb::floor_div(c.a, c.b), c.q) << c.a << " / " << c.b;
         EXPECT_EQ(zb::pos_mod(c.a, c.b), c.m) << c.a << " mod " << c.b;
         // The pair always reassembles the dividend for positive divisors.
-        if (c.b > 0) EXPECT_EQ(zb::floor_div(c.a, c.b) * c.b + zb::pos_mod(c.a, c.b), c.a);
+        if (c.b > 0) {
+            EXPECT_EQ(zb::floor_div(c.a, c.b) * c.b + zb::pos_mod(c.a, c.b), c.a);
+        }
     }
 }
 
