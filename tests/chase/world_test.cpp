@@ -319,12 +319,13 @@ TEST(World, SpawnRulesAndParkingMemory) {
     EXPECT_NEAR(c->speed(), 0.7f * c->top_speed(), 1e-4);
     EXPECT_FLOAT_EQ(c->max_speed, 14.0f);
     EXPECT_TRUE(c->car_name.empty());
+    // Placed facing the target, of the lane's two ways the one toward the player. (After a tick
+    // its own steering may already turn it off that line.)
+    const Vec2 to = w.chase_pos - c->pos;
+    EXPECT_GE(glm::dot(c->fwd(), to), 0.0f);
     w.heat = 70;
     w.tick(DT);
     EXPECT_FLOAT_EQ(c->max_speed, 14.0f);  // keeps the speed it was made with
-    // Facing the target: it drives toward the player.
-    const Vec2 to = w.chase_pos - c->pos;
-    EXPECT_GE(glm::dot(c->fwd(), to), 0.0f);
 
     // Parking places once considered stay as they were; never more than eight parked cars.
     int parked = 0;
