@@ -324,7 +324,10 @@ TEST_F(PhoneAfterCrash, UncleanExitTurnsOnSafeGraphicsAndReportsTheContext) {
     EXPECT_FALSE(has_event(a, "crash:heli"));
     EXPECT_FALSE(std::filesystem::exists(dir / "last_ctx.cfg"));  // read and deleted
     // The profile on disk says so too.
-    Save again(SaveOptions{(dir / "save.cfg").string(), (dir / "none.cfg").string()});
+    SaveOptions so;
+    so.path = (dir / "save.cfg").string();
+    so.legacy_path = (dir / "none.cfg").string();
+    Save again(so);
     again.start({});
     EXPECT_EQ(again.crash_count, 1);
     EXPECT_FALSE(again.shadows);

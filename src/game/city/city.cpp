@@ -74,6 +74,17 @@ void City::setup(int64_t seed) {
     load_order.clear();
 }
 
+// The glow of the blocks (lit windows, shop fronts) goes with the walls when the see-through cut
+// opens them; the glow of the cars (their lamps) keeps the shared glow material.
+MaterialPtr City::pane_material() {
+    static const MaterialPtr m = [] {
+        auto g = std::make_shared<Material>(*Vox::glow_material());
+        g->cut_from = Vox::material();
+        return g;
+    }();
+    return m;
+}
+
 NodePtr City::make_sign(const SignText& t) {
     static const text::FontPtr FONT = text::Font::asset("fonts/Vazirmatn-Black.ttf");
     if (!FONT) return nullptr;
@@ -133,7 +144,7 @@ std::unique_ptr<Chunk> City::make_chunk(ChunkKey k, int64_t seed, bool night, bo
         return n;
     };
     c->water = part("water", b.wat, water_material());
-    c->glow = part("glow", b.glow, Vox::glow_material());
+    c->glow = part("glow", b.glow, pane_material());
     c->light = part("light", b.light, Vox::light_material());
 
     // One instanced mesh per prop type, types in the order they first appear.

@@ -81,6 +81,8 @@ public:
     // The node of a sign text: Persian shaped right to left in the Vazirmatn Black typeface, fixed
     // in the scene and one-sided. Null when the typeface is missing or the text is empty.
     static NodePtr make_sign(const SignText& t);
+    // The material of the blocks' glow parts: the shared glow, cut away with the walls.
+    static MaterialPtr pane_material();
 
     // prop_broken(copy of the prop as it now is, the breaking vehicle's ground velocity).
     using PropBrokenFn = std::function<void(const PropInst&, const glm::dvec2&)>;
