@@ -204,7 +204,7 @@ void Main::_life_frame(double real_dt) {
         rebuild_in_frames_ = -1;
         _rebuild_ui();
     }
-    if (rebuild_.frame(real_dt, _view_sig())) _rebuild_ui();
+    if (rebuild_.t >= 0 && rebuild_.frame(real_dt, _view_sig())) _rebuild_ui();
 }
 
 shell::CrashContext Main::_crash_context() const {

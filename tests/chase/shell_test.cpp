@@ -391,3 +391,33 @@ TEST_F(ShellFixture, RebuildKeepsNoticesWithTheirArgumentsAndDropsOthers) {
         shell->screens()->close();
     }
 }
+
+TEST_F(ShellFixture, ResizesRebuildOnceAfterTheyStop) {
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) shell->frame(1.0 / 60.0);
+    };
+    // A change that ends at the old size gives no rebuild.
+    const LifeHandle first = shell->hud()->handle();
+    shell->event(resized);
+    run(0.4);
+    EXPECT_TRUE(first.alive());
+    // A wider window: several changes within 0.25 s, one rebuild 0.25 s after the last.
+    app->set_window_size(600, 800);
+    if (app->drawable_width() != 600) GTEST_SKIP() << "this video driver does not resize windows";
+    for (int k = 0; k < 3; ++k) {
+        shell->event(resized);
+        run(0.1);
+    }
+    EXPECT_TRUE(first.alive());
+    run(0.2);
+    EXPECT_FALSE(first.alive());
+    const LifeHandle second = shell->hud()->handle();
+    run(0.5);
+    EXPECT_TRUE(second.alive());
+    // The design height holds in a window wider than the design's shape; the width grows with it.
+    EXPECT_FLOAT_EQ(UIK::view_size().x, 960.0f);
+    EXPECT_FLOAT_EQ(UIK::view_size().y, 1280.0f);
+}
