@@ -4,10 +4,10 @@
 
 #include "game/city/city.h"
 #include "platform/render/renderer.h"
+#include "support/need_gl.h"
 
 TEST(ChunkRender, InstancedPropsFollowTheirChunkNode) {
-    std::string err;
-    if (!zb::shared_renderer(&err)) GTEST_SKIP() << err;
+    NEED_GL();
     zb::Scene s;
     s.env.background = zb::hex("#000000");
     s.env.ambient_energy = 1.0f;
@@ -42,8 +42,7 @@ TEST(ChunkRender, InstancedPropsFollowTheirChunkNode) {
 }
 
 TEST(ChunkRender, SignsReadFromTheirFrontFaceOnly) {
-    std::string err;
-    if (!zb::shared_renderer(&err)) GTEST_SKIP() << err;
+    NEED_GL();
     zb::SignText t;
     t.text = "بانک";
     t.pixel_size = 0.012 * 4;

@@ -11,17 +11,12 @@
 #include "platform/core/color.h"
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
+#include "support/need_gl.h"
 
 namespace {
 
 using glm::dvec3;
 using zb::hex;
-
-#define NEED_GL()                                              \
-    do {                                                       \
-        std::string err_;                                      \
-        if (!zb::shared_renderer(&err_)) GTEST_SKIP() << err_; \
-    } while (0)
 
 int to_srgb_byte(float c) {
     c = std::clamp(c, 0.0f, 1.0f);

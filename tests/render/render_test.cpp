@@ -5,17 +5,12 @@
 #include "game/vox.h"
 #include "platform/core/color.h"
 #include "platform/render/renderer.h"
+#include "support/need_gl.h"
 
 namespace {
 
 using glm::dvec3;
 using zb::hex;
-
-#define NEED_GL()                                                   \
-    do {                                                            \
-        std::string err_;                                           \
-        if (!zb::shared_renderer(&err_)) GTEST_SKIP() << err_;      \
-    } while (0)
 
 glm::vec3 px(const zb::Image& img, glm::vec2 p) {
     glm::vec3 sum(0);
