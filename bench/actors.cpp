@@ -9,9 +9,9 @@
 #include "game/cast/heli.h"
 #include "game/cast/officer.h"
 #include "game/cast/runner.h"
-#include "game/chase_city.h"
-#include "game/on_foot.h"
-#include "game/vehicle_fx.h"
+#include "game/world/chase_city.h"
+#include "game/world/on_foot.h"
+#include "game/world/vehicle_fx.h"
 
 namespace {
 

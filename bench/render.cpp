@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "game/demo_scene.h"
-#include "game/vox.h"
+#include "game/look/demo_scene.h"
+#include "game/look/vox.h"
 #include "platform/core/color.h"
 #include "platform/core/memory.h"
 #include "platform/core/rng.h"

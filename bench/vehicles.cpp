@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/car.h"
+#include "game/world/car.h"
 #include "game/cast/cop.h"
 #include "game/cast/traffic.h"
 

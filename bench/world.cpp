@@ -2,8 +2,8 @@
 // traffic. Compare the time per tick with the 16,667 us of one tick.
 #include <benchmark/benchmark.h>
 
-#include "game/car_model_bridge.h"
-#include "game/world.h"
+#include "game/world/car_model_bridge.h"
+#include "game/world/world.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "data/cat.h"
 #include "data/save.h"
-#include "game/car_model_bridge.h"
-#include "game/shell.h"
+#include "game/world/car_model_bridge.h"
+#include "game/shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
 #include "services/sfx.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "foot_fakes.h"
-#include "game/car.h"
+#include "game/world/car.h"
 #include "game/cast/heli.h"
 #include "game/cast/officer.h"
 #include "game/cast/runner.h"
-#include "game/vox.h"
+#include "game/look/vox.h"
 
 namespace zb {
 namespace {

@@ -32,8 +32,8 @@ struct FakeGround : FootGround {
 
 #include <memory>
 
-#include "game/car.h"
-#include "game/car_world.h"
+#include "game/world/car.h"
+#include "game/world/car_world.h"
 
 namespace zb::test {
 

@@ -4,7 +4,7 @@
 #include "foot_fakes.h"
 #include "game/cast/cop.h"
 #include "data/cat.h"
-#include "game/on_foot.h"
+#include "game/world/on_foot.h"
 
 namespace zb {
 namespace {

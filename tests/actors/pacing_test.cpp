@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foot_fakes.h"
-#include "game/pacing.h"
+#include "game/world/pacing.h"
 
 namespace zb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shell_input.h"
+#include "game/shell/shell_input.h"
 #include "platform/core/files.h"
 
 namespace zb {

@@ -3,10 +3,10 @@
 
 #include "foot_fakes.h"
 #include "game/cast/cop.h"
-#include "game/fx.h"
-#include "game/player_marker.h"
-#include "game/vehicle_fx.h"
-#include "game/vox.h"
+#include "game/look/fx.h"
+#include "game/look/player_marker.h"
+#include "game/world/vehicle_fx.h"
+#include "game/look/vox.h"
 
 namespace zb {
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "game/cast/cop.h"
-#include "game/chase_city.h"
-#include "game/world.h"
-#include "game/world_actors.h"
+#include "game/world/chase_city.h"
+#include "game/world/world.h"
+#include "game/world/world_actors.h"
 
 namespace zb {
 namespace {

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "game/cast/cop.h"
-#include "game/chase_city.h"
-#include "game/fx.h"
-#include "game/world.h"
-#include "game/world_actors.h"
-#include "game/world_sound.h"
+#include "game/world/chase_city.h"
+#include "game/look/fx.h"
+#include "game/world/world.h"
+#include "game/world/world_actors.h"
+#include "game/shell/world_sound.h"
 #include "services/sfx.h"
 
 namespace zb {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <deque>
 
-#include "game/chase_rules.h"
+#include "game/world/chase_rules.h"
 
 using namespace zb::chase;
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "game/run_book.h"
+#include "game/world/run_book.h"
 
 using namespace zb;
 

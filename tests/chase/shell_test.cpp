@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include "data/save.h"
-#include "game/shell.h"
+#include "game/shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
-#include "ui/screens.h"
+#include "ui/screens/host.h"
 
 using namespace zb;
 

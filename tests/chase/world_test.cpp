@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/world.h"
+#include "game/world/world.h"
 
 using namespace zb;
 

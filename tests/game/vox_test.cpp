@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/vox.h"
+#include "game/look/vox.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
-#include "ui/screens.h"
+#include "ui/screens/host.h"
 #include "ui/uik.h"
 
 using namespace zb;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/fx.h"
+#include "game/look/fx.h"
 
 namespace {
 

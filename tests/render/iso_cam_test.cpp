@@ -4,8 +4,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/iso_cam.h"
-#include "game/vox.h"
+#include "game/look/iso_cam.h"
+#include "game/look/vox.h"
 
 namespace {
 

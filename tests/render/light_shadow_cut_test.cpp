@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/iso_cam.h"
-#include "game/vox.h"
+#include "game/look/iso_cam.h"
+#include "game/look/vox.h"
 #include "platform/core/color.h"
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"

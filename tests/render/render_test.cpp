@@ -1,8 +1,8 @@
 // Draws offscreen through the shared hidden context and checks pixels.
 #include <gtest/gtest.h>
 
-#include "game/demo_scene.h"
-#include "game/vox.h"
+#include "game/look/demo_scene.h"
+#include "game/look/vox.h"
 #include "platform/core/color.h"
 #include "platform/render/renderer.h"
 #include "support/need_gl.h"

@@ -6,8 +6,8 @@
 
 #include "data/cat.h"
 #include "fakes.h"
-#include "game/car.h"
-#include "game/vox.h"
+#include "game/world/car.h"
+#include "game/look/vox.h"
 
 using zb::Car;
 using zb::CarStats;

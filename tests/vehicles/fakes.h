@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/car.h"
+#include "game/world/car.h"
 
 namespace zbtest {
 

@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/world.h"
+#include "game/world/world.h"
 #include "tool.h"
 #include "tool_world.h"
 
@@ -56,8 +56,8 @@ static Command chase_cmd(
         return 0;
     });
 
-#include "game/car_model_bridge.h"
-#include "game/world_scene.h"
+#include "game/world/car_model_bridge.h"
+#include "game/shell/world_scene.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 

@@ -57,7 +57,7 @@ static Command citydump_cmd(
 
 // ---- cityshot: the streamed city around a ground point under the chase camera ----
 #include "game/city/city.h"
-#include "game/iso_cam.h"
+#include "game/look/iso_cam.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 

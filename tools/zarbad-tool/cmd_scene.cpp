@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/demo_scene.h"
+#include "game/look/demo_scene.h"
 #include "platform/core/color.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"

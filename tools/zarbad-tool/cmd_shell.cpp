@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "data/save.h"
-#include "game/car_model_bridge.h"
-#include "game/shell.h"
+#include "game/world/car_model_bridge.h"
+#include "game/shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/render/gl.h"
 #include "platform/render/png.h"

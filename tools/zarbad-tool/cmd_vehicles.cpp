@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "data/cat.h"
-#include "game/car.h"
+#include "game/world/car.h"
 #include "game/cast/car_models.h"
 #include "game/cast/cop.h"
-#include "game/iso_cam.h"
-#include "game/vox.h"
+#include "game/look/iso_cam.h"
+#include "game/look/vox.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 #include "tool.h"

@@ -10,7 +10,7 @@
 #include "ui/hud.h"
 #include "ui/menu.h"
 #include "ui/notify.h"
-#include "ui/screens.h"
+#include "ui/screens/host.h"
 #include "ui/uik.h"
 
 using zb::UIK;

@@ -3,7 +3,7 @@
 // world starts its chase under a camera of the picture's size.
 #include <cstdint>
 
-#include "game/world.h"
+#include "game/world/world.h"
 
 namespace zbtool {
 

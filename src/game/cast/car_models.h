@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/cat.h"
-#include "game/vox.h"
+#include "game/look/vox.h"
 #include "platform/render/scene.h"
 
 namespace zb {

@@ -5,7 +5,7 @@
 // Pass Vox::ALL as the last argument for a closed box.
 #include <cstdint>
 
-#include "game/vox.h"
+#include "game/look/vox.h"
 
 namespace zb::parts {
 

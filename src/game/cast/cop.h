@@ -2,7 +2,7 @@
 // The police car: a Car with the pursuit decision. It hunts the chase target the world names (the
 // player's car or the player on foot) down one ladder of rules; the superbike dodges, the van
 // turns broadside, the tow truck aims short and never brakes for corners.
-#include "game/car.h"
+#include "game/world/car.h"
 #include "platform/core/rng.h"
 
 namespace zb {

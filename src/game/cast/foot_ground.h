@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/chase_city.h"
+#include "game/world/chase_city.h"
 
 namespace zb {
 

@@ -7,9 +7,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/car.h"
+#include "game/world/car.h"
 #include "game/cast/disc_mesh.h"
-#include "game/vox.h"
+#include "game/look/vox.h"
 
 namespace zb {
 

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/car.h"
+#include "game/world/car.h"
 #include "game/cast/car_models.h"
 #include "platform/core/rng.h"
 

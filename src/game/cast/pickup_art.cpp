@@ -3,7 +3,7 @@
 #include <map>
 
 #include "game/cast/disc_mesh.h"
-#include "game/vox.h"
+#include "game/look/vox.h"
 
 namespace zb {
 

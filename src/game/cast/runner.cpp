@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/cast/car_models.h"
-#include "game/vox.h"
+#include "game/look/vox.h"
 
 namespace zb {
 

@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/car.h"
+#include "game/world/car.h"
 #include "platform/core/rng.h"
 
 namespace zb {

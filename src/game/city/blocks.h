@@ -15,7 +15,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "game/vox.h"
+#include "game/look/vox.h"
 #include "platform/core/color.h"
 #include "platform/core/rng.h"
 

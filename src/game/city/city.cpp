@@ -8,7 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/city/props.h"
-#include "game/vox.h"
+#include "game/look/vox.h"
 #include "platform/text/font.h"
 #include "platform/text/text_mesh.h"
 #include "platform/core/int_math.h"

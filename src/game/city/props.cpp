@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "game/vox.h"
+#include "game/look/vox.h"
 
 namespace zb {
 

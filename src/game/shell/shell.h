@@ -1,0 +1,216 @@
+#pragma once
+// The application shell `Main`: owns the chase world and its scene, the interface layer, and the
+// MENU / PLAY / OVER state machine; turns keys and touches into steering; books every run end
+// (credit, reports) and commits the run to the profile when the result is left.
+//
+// The in-run display, the main menu, the notification cards and the screen host are the
+// interface's own; the result and pause panels are plain ones built from the interface kit.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "data/save.h"
+#include "game/world/run_book.h"
+#include "game/shell/shell_input.h"
+#include "game/world/world.h"
+#include "game/shell/world_scene.h"
+#include "platform/app/lifetime.h"
+#include "platform/ui/host.h"
+#include "services/ads.h"
+#include "services/analytics.h"
+#include "ui/hud.h"
+#include "ui/menu.h"
+
+namespace zb {
+
+class App;
+class Sfx;
+class Renderer;
+namespace ui {
+class GlBackend;
+class Label;
+class Button;
+class Control;
+class ColorRect;
+class ProgressBar;
+}  // namespace ui
+class Hud;
+class MenuScreen;
+class Notify;
+class Screens;
+class ScreenShell;
+
+// Steering from what is held: -1 only left, +1 only right, else 0; 0 when not steering at all.
+int steer_value(bool active, const std::map<int, float>& touches, float mid, bool left_key, bool right_key);
+
+// The profile as the run book sees it.
+class SaveProfile : public RunProfile {
+public:
+    explicit SaveProfile(Save& s) : s_(s) {}
+    int best() const override { return static_cast<int>(s_.best); }
+    void add_cash(int n) override { s_.add_cash(n); }
+    bool spend(int n) override { return s_.spend(n); }
+    std::vector<std::string> mission_report(const std::string& kind, int value, bool cumulative) override;
+    void add_totals(int cops, int jacks) override;
+    bool record_run(int score, double time, int stars) override { return s_.record_run(score, time, stars); }
+
+private:
+    Save& s_;
+};
+
+class Main {
+public:
+    enum class St { MENU, PLAY, OVER };
+    struct Options {
+        bool autostart = false;   // start a run as soon as the menu stands
+        double autosteer = 0.0;   // with autostart: steer right for a quarter of every period (s); 0 none
+        bool portrait = true;
+        bool headless = false;
+        double start_heat = -1;   // developer: heat at every chase start (3 stars from 68, 5 from 190)
+        double autobail = 0;      // with autostart: leave the car this many seconds into each run; 0 never
+        bool autoretry = false;   // with autostart: retry two seconds after each result shows
+        bool ads = true;         // the local rewarded-video layer can show videos
+        std::string analytics_log;  // where the analytics events are appended; "" memory only
+    };
+
+    Main(App& app, Save& save, Sfx* sfx, Options opts);
+    ~Main();
+
+    // Application hooks.
+    void frame(double real_dt);
+    void tick(double dt);
+    void draw(int width, int height);
+    void event(const SDL_Event& e);
+
+    // Operations the screens call.
+    void start_game(bool intro = true);
+    void retry();
+    void go_home(bool pick_city = false);
+    void pause();
+    void resume();
+    void quit_run();
+    bool revive(bool by_video = false);
+    // Rewarded videos: `watch_rewarded` shows one and reports whether the reward arrived; it
+    // returns false (and never calls back) when no video can be shown. The shell's own video
+    // layer (`ads`) answers unless a test puts another in.
+    std::function<bool(std::function<void(bool)>)> watch_rewarded;
+    void revive_with_ad();
+    void double_cash_with_ad();
+    void free_cash_with_ad();
+    // Opens a menu screen by id (the ten of the menu's buttons and "pause"); others do nothing.
+    void open_screen(const std::string& id);
+    void apply_settings();
+    bool change_city(const std::string& id);
+    void on_car_changed();
+    void toast(const std::string& text, Color c = Color(1, 1, 1, 1));
+    // The settings screen's orientation switch: saved now, applied at the end of the frame, the
+    // interface rebuilt one displayed frame later.
+    void set_orientation(const std::string& mode);
+    // After a restore or a progress reset the whole shell is built anew; the owner of the shell
+    // sees `reload_requested` after the frame and replaces it.
+    void reload_after_restore();
+    bool reload_requested() const { return reload_requested_; }
+    // The id of the open screen or panel, "" when none.
+    std::string open_screen_id() const;
+    // What the last start-up found: an unclean exit on a phone, and the events it reported.
+    const shell::UncleanResult& unclean() const { return unclean_; }
+
+    St state = St::MENU;
+    World world;
+    WorldScene scene;
+    RunBook book;
+    std::string screen;  // the open panel: "", "over", "pause"
+    bool paused() const;
+    bool travelling = false;
+    Ads ads;
+    Analytics analytics;
+    // Interface parts (owned by the interface tree; null before the interface is built).
+    Hud* hud() const { return hud_; }
+    MenuScreen* menu() const { return menu_; }
+    Notify* notify() const { return notify_; }
+    Screens* screens() const { return screens_; }
+    const HudState& hud_state() const { return hud_state_; }
+
+private:
+    void _to_menu();
+    void _begin_chase(bool intro);
+    void _on_game_over(const std::string& reason);
+    void _end_beat_done();
+    void _commit_run();
+    RunTally _tally() const;
+    void _build_ui();
+    void _refresh_hud(double dt);
+    void _on_screen_closed();
+    void _follow_overlays();
+    void _refresh_menu();
+    void _open_over();
+    void _open_pause();
+    void _close_screen();
+    void _banner(const std::string& text, const Color& c);
+    void _flash(const Color& c);
+    void _sound(const std::string& name, float pitch = 1, float db = 0);
+    // Life cycle, orientation, rebuild, crash context and the quality check.
+    void _startup_checks();
+    void _life_frame(double real_dt);
+    bool _life_event(const SDL_Event& e);
+    void _set_session_open(bool on);
+    void _rebuild_ui();
+    void _apply_orientation();
+    glm::vec2 _view_for_window() const;
+    shell::ViewSig _view_sig() const;
+    shell::InputState _input_state() const;
+    shell::CrashContext _crash_context() const;
+    void _act(shell::Act a);
+
+    App& app_;
+    Save& save_;
+    Sfx* sfx_;
+    Options opts_;
+    SaveProfile profile_;
+    std::unique_ptr<RunReporter> reporter_;  // run ends go to the analytics log
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<ui::GlBackend> gl_ui_;
+    std::unique_ptr<ui::Host> host_;
+    bool ui_ready_ = false;
+    bool gl_ok_ = false;
+
+    // Interface parts.
+    Hud* hud_ = nullptr;
+    HudState hud_state_;
+    MenuScreen* menu_ = nullptr;
+    MenuState menu_state_;
+    Screens* screens_ = nullptr;
+    Notify* notify_ = nullptr;
+    std::unique_ptr<ScreenShell> link_;  // the screens' side of the shell
+    ui::ColorRect* flash_ = nullptr;
+    double flash_t_ = 0;
+    float flash_a_ = 0;
+    ui::Control* panel_ = nullptr;
+    ui::Label* toast_ = nullptr;
+    double toast_t_ = 0;
+
+    std::map<int, float> touches_;
+    bool key_left_ = false, key_right_ = false;
+    int session_runs_ = 0, session_5star_ = 0;
+    double end_beat_t_ = -1;  // real seconds left of the slow-motion beat
+    int64_t autosteer_tick_ = 0;
+    double autoretry_t_ = 0;  // real seconds the result has been up
+    bool autobailed_ = false;
+    bool autostart_pending_ = false;
+    shell::RebuildDebounce rebuild_;
+    shell::CrashTimer crash_timer_;
+    shell::QualityCheck quality_;
+    shell::UncleanResult unclean_;
+    shell::Margins margins_;
+    bool orient_pending_ = false;
+    int rebuild_in_frames_ = -1;  // a rebuild due after this many more displayed frames
+    double fps_ = 60;             // frames per second, eased
+    bool reload_requested_ = false;
+    Lifetime life_;  // last member: timers it owns die before the rest
+};
+
+}  // namespace zb

@@ -1,0 +1,264 @@
+#pragma once
+// The chase world: one run at a time of cars, police and traffic in the city, stepped by a fixed
+// tick of 60 per second. It runs with no window: the scene side (meshes, lights, effects) is
+// reached only through the lighting record and the effect/sound hooks below.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/cat.h"
+#include "game/world/car.h"
+#include "game/world/car_world.h"
+#include "game/cast/cop.h"
+#include "game/cast/traffic.h"
+#include "game/world/chase_city.h"
+#include "game/world/chase_rules.h"
+#include "game/look/fx.h"
+#include "game/look/iso_cam.h"
+#include "game/world/vehicle_fx.h"
+#include "platform/core/rng.h"
+
+namespace zb {
+
+class WorldActors;
+
+struct GhostSpec {
+    std::string name;
+    std::string track;
+};
+// The online match being played; empty seed and car outside a match.
+struct MatchConfig {
+    bool active = false;
+    uint32_t seed = 0;
+    std::string city;
+    std::string car;
+    std::vector<GhostSpec> ghosts;
+};
+
+// What the world needs of the profile and the catalogue for one run.
+struct PlayerCarSetup {
+    std::string model = "paykan";
+    Color color{0.9f, 0.2f, 0.2f, 1};
+    CarStats stats;
+    int upgrade_levels = 0;
+    // The catalogue row as it stands: model, factory colour and stats.
+    static PlayerCarSetup from_row(const CarDef& d) {
+        PlayerCarSetup s;
+        s.model = std::string(d.model);
+        s.color = hex(d.color);
+        s.stats = CarStats::of(d);
+        return s;
+    }
+};
+struct WorldProfile {
+    std::function<PlayerCarSetup(int car_index)> player_car;
+    std::function<PlayerCarSetup(const std::string& car_id)> match_car;
+    std::function<std::string()> city;  // the profile's city id
+    std::function<std::string(const std::string&)> city_name;  // Persian name of a city id
+    std::function<int()> delivery_goal;
+    std::function<int()> barricade_goal;
+    std::function<bool()> shadows;
+};
+
+class World : public CarWorld {
+public:
+    // ---- tuning of the world itself ----
+    static constexpr int TRAFFIC_TARGET = chase::TRAFFIC_TARGET;
+    static constexpr int PICKUP_MAX = chase::PICKUP_MAX;
+    static constexpr Vec2 START{28.0f, 20.0f};
+
+    explicit World(std::unique_ptr<ChaseCity> city = nullptr);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    WorldProfile profile;
+    static MatchConfig match_cfg;
+
+    // ---- events ----
+    std::vector<std::function<void(const std::string&)>> on_game_over;
+    std::vector<std::function<void(int, bool)>> on_stars_changed;
+    std::vector<std::function<void(const std::string&, const Color&)>> on_event;
+    std::vector<std::function<void(bool)>> on_on_foot_changed;
+    // Sounds: (name, pitch, dB). Optional.
+    std::function<void(const std::string&, float, float)> play_sound;
+    // Every floating text goes to the effects; this hook also hears each one (text, ground point,
+    // colour), for tests and tools. Optional.
+    std::function<void(const std::string&, Vec2, const std::string&)> float_text;
+    // A trace of the tick's phases, for tests.
+    std::function<void(const char*)> trace;
+
+    // ---- operations ----
+    void reset(int car_index);
+    void start_chase();
+    void tick(double dt);
+    // `chase_pos` and `chase_vel` (the police target) are fields kept current through the tick.
+    bool on_foot() const;
+    int total_score() const { return static_cast<int>(score); }
+    void set_portrait(bool on);
+    void set_shadows(bool on);
+    bool on_screen(Vec2 p, float margin = 60) const;
+    void revive();
+    bool exit_car();
+    void end_by_quit() { game_ended = true; }
+
+    // Spawning.
+    Cop* _add_cop(Vec2 p, float heading, const std::string& model);
+    int _cop_count(const std::string& model) const;
+    std::string _pick_cop_model();
+    Cop* _spawn_cop();
+    Traffic* _spawn_traffic(Vec2 centre, float dmin, float dmax, bool hidden = false);
+    int _spawn_parked(Vec2 centre, bool all_now = false);
+    bool _free_spot(Vec2 p, float radius) const;
+    void _remove_car(Car* c);
+    void _trim_cops();
+
+    // Rules called by the tick (public for tests).
+    void _end(const std::string& reason);
+    void _on_impact(Car* a, Car* b, float s, Vec2 p);
+    void _damage_from_hit(Car* c, Car* other, float s);
+    void _on_wrecked(Car* c);
+    void _sink(Car* c);
+    void _award_near(Car* c);
+    void _add_cash(int n) { run_cash += n; }
+    // How a floating text rises: its height above the ground point, size, life, rise speed, and
+    // the car it moves with (0: none).
+    struct FloatLook {
+        float height = 2.2f;
+        double size = 1.0;
+        double life = 1.2;
+        double rise = 1.5;
+        uint64_t follow = 0;
+    };
+    void _float(const std::string& text, Vec2 p, const std::string& color, const FloatLook& look);
+
+    // ---- actors of the run ----
+    std::vector<std::unique_ptr<Car>> cars;
+    // The player on foot, officers, helicopter, strips, pickups and the marker.
+    std::unique_ptr<WorldActors> actors;
+    std::optional<glm::vec2> runner_pos() const override;
+    Car* player = nullptr;
+    Rng rng;
+    ChaseCity& city() { return *city_; }
+    const ChaseCity& city() const { return *city_; }
+    // The car when it is still in the run (checked handles of pending passes, the car last left).
+    Car* find_car(uint64_t id) const;
+
+    // What the road vehicles ask of the world.
+    std::size_t car_count() const override { return cars.size(); }
+    Car* car_at(std::size_t i) const override { return i < cars.size() ? cars[i].get() : nullptr; }
+    bool segment_clear(Vec2 a, Vec2 b, float pad) const override { return city_->segment_clear(a, b, pad); }
+    void honk(Car& c) override;
+
+    // ---- run state ----
+    // `night`, `chasing`, `game_ended`, `grace_t`, `blind_t` and `last_seen` are CarWorld's.
+    bool running = false;
+    bool sunset = false;
+    int input_steer = 0;
+    bool portrait = false, marker_enabled = false;
+    double intro_t = -1;
+    double time = 0;
+    double heat = 0;
+    int stars = 1, max_stars = 1;
+    double score = 0;
+    int run_cash = 0;
+    int near_count = 0, combo = 0;
+    double _last_near = -10;
+    int cops_down = 0, jacks = 0;
+    int melons = 0, smashed = 0, lamps_smashed = 0;
+    int shop_visits = 0, deliveries = 0, barricades_hit = 0;
+    int deliver_goal = 0, barricade_goal = 0;
+    double bust = 0;
+    double swim_t = 0, shield_t = 0;
+    double shop_cool = 0, gas_cool = 0, carwash_cool = 0;
+    int32_t city_seed = 0;
+    chase::Lighting lighting{};
+    std::string theme;  // the current city id
+
+    // Heli presence (the craft itself is the helicopter's own).
+    bool heli = false, heli_leaving = false;
+    Vec2 heli_pos{0, 0};
+    // The helicopter there turns away and goes in 5 s, as when the stars fall below 3 (the car
+    // wash calls this).
+    void send_heli_away();
+
+    // The chase camera: the tick writes its target, look velocity and extra size; `frame` eases it.
+    IsoCam cam;
+    Vec2 cam_focus() const { return Vec2(cam.focus()); }
+    // Once per displayed frame (the tool and tests call it after each tick): the camera eases and
+    // the effects age with the frame time the shell gives (nothing while paused).
+    void frame(double real_dt);
+
+    // The effects (particles, skid marks, floating texts); its node hangs in the world's scene.
+    std::unique_ptr<Fx> fx;
+    // Engine and siren levels as the tick leaves them; the shell hands them to the sound service.
+    struct SoundLevels {
+        vfx::Engine engine;
+        std::array<float, 4> sirens{};  // per kind of vfx::SIREN_KINDS
+    };
+    SoundLevels sound_levels() const;
+
+    // Timers.
+    double _clock = 0;
+    double _cop_spawn_t = 0, _roadblock_t = 20, _talk_t = 3, _pickup_t = 0, _traffic_t = 0, _parked_t = 0;
+    double _heli_leave_t = 0;
+    double _cargo_wait = 0, _barricade_wait = 0;
+    double _player_touch = -10;
+    chase::Unstick _unstick;
+    vfx::Beats _beats;  // skid and smoke beats; carried over from run to run
+    uint64_t _exit_car = 0;  // id of the car last left on foot (0: none)
+    double _exit_grace = 0;
+
+    // Keyed by the car; entries leave with the car (`_remove_car`) and at every reset.
+    struct NearPending {
+        uint64_t car;  // id of the car passed
+        double t;
+    };
+    std::map<uint64_t, NearPending> _near_pending;
+    std::map<uint64_t, double> _near_cd;
+    std::set<std::pair<int, int>> _parked_keys;
+
+    double unstick_time() const { return _unstick.unstick_t; }
+
+private:
+    void _free_run();
+    void _apply_lighting();
+    void _update_heat(double dt);
+    void _near_misses();
+    void _bust_check(double dt);
+    void _cop_spawning(double dt);
+    void _traffic_spawning(double dt);
+    void _cleanup();
+    void _heli_update(double dt);
+    void _car_fx(double dt);
+    void _collide_static(Car* c);
+    void _collide_cars();
+    void _collide_props();
+    void _on_prop_broken(const PropInst& prop, Vec2 vel);
+    void _melon_splash(Vec2 p, int n);
+    void _water_check(double dt);
+    void _update_unstick(double dt);
+    void _flush_removed();
+    void _sync_target();
+    void _emit_event(const std::string& text, const char* color);
+    void _sound(const std::string& name, float pitch = 1, float db = 0);
+    chase::HitSide _side(const Car* c) const;
+    std::vector<chase::Circle> _circles_of(const Car* c) const;
+
+    std::unique_ptr<ChaseCity> city_;
+    std::vector<std::unique_ptr<Car>> _dead;  // freed at the end of the tick
+    std::vector<chase::Rect> _rects_scratch;
+    std::vector<PropInst> _props_scratch;
+    const Car* _breaker = nullptr;  // set only while a prop break runs
+    bool shadows_ = true;
+    Vec2 _last_dry_pos{0, 0};  // where the player's car last stood out of water
+    float _last_dry_ang = 0;
+};
+
+}  // namespace zb
