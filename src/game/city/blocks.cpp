@@ -56,26 +56,23 @@ void Blocks::build(ChunkKey k, int64_t world_seed, bool night_flag) {
         old_quarter = d == 6 || d == 7;
     }
 
-    // The countryside base and the corridors' own ground come with their builders; until those
-    // land, these kinds stand on the ordinary base like every other block.
-    const bool sandy = ((kind == "old" || kind == "mosque" || kind == "bazaar") && old_quarter) ||
-                       (theme == "isfahan" && (kind == "city" || kind == "old" || kind == "mosque" ||
-                                               kind == "bazaar" || kind == "construction"));
-    _block_base(sandy);
+    if (kind == "nature") {
+        _nature_base();
+    } else if (kind != "boulevard" && kind != "highway" && kind != "river") {
+        // The corridors draw their own ground.
+        const bool sandy = ((kind == "old" || kind == "mosque" || kind == "bazaar") && old_quarter) ||
+                           (theme == "isfahan" && (kind == "city" || kind == "old" || kind == "mosque" ||
+                                                   kind == "bazaar" || kind == "construction"));
+        _block_base(sandy);
+    }
 
-    // Parcel builders. The service, special, corridor, harbour, countryside and landmark parcels
-    // are not built yet: their kinds take the generic city block until they are.
-    if (kind == "bank")
-        _bank();
-    else if (kind == "tower")
-        _towers();
-    else if (kind == "old")
-        _old_town();
-    else
-        _city();
+    _parcel();
 
-    // The Tabriz snow and the Shiraz rose beds overlay "city", "tower", "park" and "bazaar" blocks;
-    // they arrive with the Tabriz and Shiraz parcels.
+    const bool overlaid = kind == "city" || kind == "tower" || kind == "park" || kind == "bazaar";
+    if (overlaid && theme == "tabriz")
+        _snow();
+    else if (overlaid && theme == "shiraz")
+        _roses();
 }
 
 void Blocks::solid(double x0, double z0, double x1, double z1) {

@@ -185,11 +185,74 @@ public:
     void _gable(double x0, double z0, double x1, double z1, double y);
     void _lamp_pool(double x, double z, double rot);
 
-    // ---- common parcels ----
+    // ---- parcels: the kind's builder from the table (parcels/table.cpp) ----
+    void _parcel();
+    static bool has_builder(const std::string& kind);
+
+    // common (parcels/common.cpp, parcels/common_lots.cpp)
     void _city();
     void _towers();
     void _old_town();
     void _bank();
+    void _mosque(bool gold);
+    void _bazaar();
+    void _construction();
+    void _parking();
+    void _park();
+    // service and special (parcels/service.cpp, parcels/special.cpp)
+    void _gas();
+    void _repair();
+    void _plaza();
+    void _metro();
+    void _industrial();
+    void _carwash();
+    void _stunt();
+    void _school();
+    void _funfair();
+    // harbour, corridors, countryside (parcels/harbour.cpp, corridors.cpp, countryside.cpp)
+    void _harbor();
+    void _rail();
+    void _boulevard();
+    void _river();
+    void _highway();
+    void _nature_base();
+    void _nature();
+    void _airport();
+    // the cities' own landmarks (one file per city under parcels/)
+    void _azadi();
+    void _milad();
+    void _menar();
+    void _naqsh();
+    void _saat();
+    void _elgoli();
+    void _arg();
+    void _kabud();
+    void _snow();
+    void _shahrdari();
+    void _imamzadeh();
+    void _masuleh();
+    void _kolah();
+    void _borjsaat();
+    void _sisangan();
+    void _forest();
+    void _tea();
+    void _paddy();
+    void _taqbostan();
+    void _tekyeh();
+    void _bisotun();
+    void _zagros();
+    void _sefid();
+    void _naft(bool big);
+    void _falafel();
+    void _haram();
+    void _koohsangi();
+    void _ferdowsi();
+    void _hafez();
+    void _quran();
+    void _pink();
+    void _karim();
+    void _persepolis();
+    void _roses();
 
     // Whether the old-quarter flag is set for this build (kinds "old", and "mosque"/"bazaar" in
     // districts 6 and 7).
