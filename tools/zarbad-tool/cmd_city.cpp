@@ -91,54 +91,128 @@ void light_scene(zb::Scene& s, bool night, const std::string& theme) {
         s.env.background = zb::hex("#5bc24e");
     }
 }
+
+// Streams the city around a ground point and writes it under the chase camera; prints one line.
+int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool night, bool landscape,
+               const std::string& file) {
+    const int w = landscape ? 1280 : 720, h = landscape ? 720 : 1280;
+    zb::Blocks::apply_theme(theme);
+    zb::Scene scene;
+    light_scene(scene, night, theme);
+    zb::City city;
+    city.night = night;
+    city.aniso = landscape ? glm::dvec2(1.0, 1.0) : glm::dvec2(0.75, 1.35);
+    scene.root->add_child(city.node);
+    city.setup(seed);
+    city.update_stream(focus, 999);
+    zb::IsoCam cam;
+    cam.set_portrait(!landscape);
+    cam.set_view_size(w, h);
+    cam.snap(focus);
+    std::string err;
+    zb::Image img = zb::render_image(scene, cam, w, h, 4, &err);
+    if (img.width == 0) {
+        std::fprintf(stderr, "zarbad-tool: %s\n", err.c_str());
+        return 1;
+    }
+    if (!zb::write_png(file, img)) {
+        std::fprintf(stderr, "zarbad-tool: cannot write %s\n", file.c_str());
+        return 1;
+    }
+    const zb::FrameStats& st = zb::shared_renderer()->stats();
+    std::printf("%s: %dx%d, %zu chunks, %d draw calls (%d shadow), %lld triangles\n", file.c_str(), img.width,
+                img.height, city.chunks.size(), st.draw_calls, st.shadow_draw_calls, (long long)st.triangles);
+    return 0;
+}
+
+bool is_png_name(const std::string& f) { return f.size() > 4 && f.substr(f.size() - 4) == ".png"; }
+
+// The centre of chunk (i, j) on the ground.
+glm::dvec2 chunk_centre(long long i, long long j) {
+    return glm::dvec2(zb::Blocks::CELL * double(i) + 20.0, zb::Blocks::CELL * double(j) + 20.0);
+}
 }  // namespace
 
 static Command cityshot_cmd(
     "cityshot",
-    "cityshot --seed S --theme T --at X Z [--night] [--landscape] FILE.png\n"
-    "                        the streamed city around a ground point under the chase camera",
+    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] FILE.png\n"
+    "                        the streamed city around a ground point or a chunk's centre under the chase camera",
     [](const Args& a) {
         long long seed = 0;
         double x = 0, z = 0;
+        long long ki = 0, kj = 0;
         const std::string theme = flag_value(a, "--theme", "");
         const auto at = flag_values(a, "--at", 2);
+        const auto key = flag_values(a, "--key", 2);
         const std::string file = a.empty() ? "" : a.back();
-        bool ok = to_int(flag_value(a, "--seed", "x"), &seed) && !theme.empty() && at.size() == 2 &&
-                  to_double(at[0], &x) && to_double(at[1], &z) && std::isfinite(x) && std::isfinite(z) &&
-                  std::abs(x) < 4.0e10 && std::abs(z) < 4.0e10 && file.size() > 4 &&
-                  file.substr(file.size() - 4) == ".png";
+        bool ok = to_int(flag_value(a, "--seed", "x"), &seed) && !theme.empty() && is_png_name(file) &&
+                  (at.size() == 2) != (key.size() == 2);
+        if (ok && at.size() == 2)
+            ok = to_double(at[0], &x) && to_double(at[1], &z) && std::isfinite(x) && std::isfinite(z) &&
+                 std::abs(x) < 4.0e10 && std::abs(z) < 4.0e10;
+        if (ok && key.size() == 2) {
+            ok = to_int(key[0], &ki) && to_int(key[1], &kj) && in_i32(ki) && in_i32(kj);
+            const glm::dvec2 c = chunk_centre(ki, kj);
+            x = c.x;
+            z = c.y;
+        }
         if (!ok) {
-            std::fprintf(stderr, "usage: zarbad-tool cityshot --seed S --theme T --at X Z [--night] [--landscape] FILE.png\n");
+            std::fprintf(stderr,
+                         "usage: zarbad-tool cityshot --seed S --theme T (--at X Z | --key I J) [--night] "
+                         "[--landscape] FILE.png\n");
             return 2;
         }
-        const bool night = has_flag(a, "--night"), landscape = has_flag(a, "--landscape");
-        const int w = landscape ? 1280 : 720, h = landscape ? 720 : 1280;
+        return shoot_city(theme, seed, glm::dvec2(x, z), has_flag(a, "--night"), has_flag(a, "--landscape"), file);
+    });
+
+// ---- parcels: one picture per block kind of a theme ----
+#include <filesystem>
+#include <map>
+
+static Command parcels_cmd(
+    "parcels",
+    "parcels DIR [--theme T] [--seed S] [--night] [--landscape]\n"
+    "                        KIND.png for each kind the theme's layout gives, the first found in a spiral from "
+    "(0, 0)",
+    [](const Args& a) {
+        long long seed = 1;
+        const std::string theme = flag_value(a, "--theme", "tehran");
+        const std::string dir = a.empty() || a[0].rfind("--", 0) == 0 ? "" : a[0];
+        if (dir.empty() || !to_int(flag_value(a, "--seed", "1"), &seed)) {
+            std::fprintf(stderr, "usage: zarbad-tool parcels DIR [--theme T] [--seed S] [--night] [--landscape]\n");
+            return 2;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (!std::filesystem::is_directory(dir)) {
+            std::fprintf(stderr, "zarbad-tool: cannot make the folder %s\n", dir.c_str());
+            return 1;
+        }
         zb::Blocks::apply_theme(theme);
-        zb::Scene scene;
-        light_scene(scene, night, theme);
-        zb::City city;
-        city.night = night;
-        city.aniso = landscape ? glm::dvec2(1.0, 1.0) : glm::dvec2(0.75, 1.35);
-        scene.root->add_child(city.node);
-        city.setup(seed);
-        const glm::dvec2 focus(x, z);
-        city.update_stream(focus, 999);
-        zb::IsoCam cam;
-        cam.set_portrait(!landscape);
-        cam.set_view_size(w, h);
-        cam.snap(focus);
-        std::string err;
-        zb::Image img = zb::render_image(scene, cam, w, h, 4, &err);
-        if (img.width == 0) {
-            std::fprintf(stderr, "zarbad-tool: %s\n", err.c_str());
-            return 1;
+        const std::vector<std::string> kinds = zb::Blocks::theme_kinds(theme);
+        // Rings of growing distance from the origin; each ring walked in one fixed order.
+        std::map<std::string, std::pair<long long, long long>> found;
+        constexpr long long REACH = 200;
+        for (long long r = 0; r <= REACH && found.size() < kinds.size(); ++r)
+            for (long long j = -r; j <= r; ++j)
+                for (long long i = -r; i <= r; ++i) {
+                    if (std::max(i < 0 ? -i : i, j < 0 ? -j : j) != r) continue;
+                    const std::string k = zb::Blocks::kind_at(int32_t(i), int32_t(j), seed);
+                    if (!found.count(k)) found[k] = {i, j};
+                }
+        const bool night = has_flag(a, "--night"), landscape = has_flag(a, "--landscape");
+        int rc = 0;
+        for (const std::string& k : kinds) {
+            const auto it = found.find(k);
+            if (it == found.end()) {
+                std::printf("missing %s\n", k.c_str());
+                continue;
+            }
+            std::printf("%s %lld %lld\n", k.c_str(), it->second.first, it->second.second);
+            std::fflush(stdout);
+            const std::string file = (std::filesystem::path(dir) / (k + ".png")).string();
+            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), night, landscape, file) != 0)
+                rc = 1;
         }
-        if (!zb::write_png(file, img)) {
-            std::fprintf(stderr, "zarbad-tool: cannot write %s\n", file.c_str());
-            return 1;
-        }
-        const zb::FrameStats& st = zb::shared_renderer()->stats();
-        std::printf("%s: %dx%d, %zu chunks, %d draw calls (%d shadow), %lld triangles\n", file.c_str(), img.width,
-                    img.height, city.chunks.size(), st.draw_calls, st.shadow_draw_calls, (long long)st.triangles);
-        return 0;
+        return rc;
     });

@@ -127,6 +127,9 @@ public:
     static int64_t district_value(int32_t i, int32_t j, int64_t seed);
     // Every kind the layout rule can return, in the builder table's order.
     static const std::vector<std::string>& all_kinds();
+    // Every kind the layout rule can give in a theme: the fixed keys, regions, harbours, row
+    // corridors, special lots, the theme's ladder and its tail.
+    static std::vector<std::string> theme_kinds(const std::string& theme);
 
     // ---- one build ----
     ChunkKey key;

@@ -207,6 +207,33 @@ std::string Blocks::kind_at(int32_t i, int32_t j, int64_t seed) {
     return tail(theme, d, old);
 }
 
+std::vector<std::string> Blocks::theme_kinds(const std::string& t) {
+    std::vector<std::string> out;
+    auto add = [&](const std::string& k) {
+        if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
+    };
+    const Landmarks lm = landmarks(t);
+    for (const char* k : {"bank", "gas", "repair", lm.first, lm.second, "airport"}) add(k);
+    if (!(t == "isfahan" || t == "tabriz" || t == "shiraz" || t == "mashhad" || t == "ahvaz" || t == "kermanshah"))
+        add("harbor");
+    if (t == "isfahan" || t == "kermanshah" || t == "shomal" || t == "ahvaz") add("river");
+    add("boulevard");
+    add("rail");
+    if (t != "isfahan") add("highway");
+    add("nature");
+    for (const Special& s : SPECIALS)
+        if (!((t == "shomal" || t == "kermanshah") && s.salt == 611)) add(s.kind);
+    for (const Step& s : ladder(t)) {
+        add(s.plain);
+        add(s.old);
+    }
+    for (int64_t d = 0; d < 10; ++d) {
+        add(tail(t, d, false));
+        add(tail(t, d, true));
+    }
+    return out;
+}
+
 const std::vector<std::string>& Blocks::all_kinds() {
     static const std::vector<std::string> K = {
         "bank", "tower", "old", "city", "gas", "repair", "plaza", "metro", "industrial", "carwash", "stunt",
