@@ -188,6 +188,14 @@ public:
     void _gable(double x0, double z0, double x1, double z1, double y);
     void _lamp_pool(double x, double z, double rot);
 
+    // ---- round shapes and fixtures (shapes.cpp) ----
+    void disc(double cx, double cz, double r, double y, const Color& col, double step = 0.5);
+    void cyl(double cx, double cz, double r, double y0, double y1, const Color& col, double step = 0.6);
+    void solid_round(double cx, double cz, double r);
+    void rock(double x, double z, double s, bool hard = true);
+    void sign_board(const std::string& text, double x, double z, double w, double y, const Color& col,
+                    double size = 1.0, const Color& tcol = Color(1, 1, 1, 1));
+
     // ---- parcels: the kind's builder from the table (parcels/table.cpp) ----
     void _parcel();
     static bool has_builder(const std::string& kind);
