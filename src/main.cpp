@@ -11,6 +11,7 @@
 #include "platform/app/app.h"
 #include "platform/core/files.h"
 #include "services/sfx.h"
+#include "ui/screens/host.h"
 
 namespace {
 // Developer flags of the shell itself, taken from the user arguments.
@@ -22,6 +23,7 @@ struct ShellFlags {
     bool autoretry = false;
     bool landscape = false;
     bool ads = true;
+    std::string screen;
     std::vector<std::string> rest;
 };
 
@@ -63,6 +65,14 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             else f.autobail = d;
         } else if (a == "--autoretry") {
             f.autoretry = true;
+        } else if (a == "--screen") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--screen needs a screen id");
+                continue;
+            }
+            const std::string& v = args[++i];
+            if (!zb::screen_info(v)) errors->push_back("--screen: no screen \"" + v + "\"");
+            else f.screen = v;
         } else if (a == "--no-ads") {
             f.ads = false;
         } else if (a == "--landscape") {
@@ -115,6 +125,7 @@ int main(int argc, char** argv) {
     mopts.portrait = !landscape;
     mopts.headless = flags.headless;
     mopts.ads = shell_flags.ads;
+    mopts.open_screen = shell_flags.screen;
     mopts.analytics_log = zb::files::user_dir() + "/analytics.log";
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
@@ -127,6 +138,7 @@ int main(int argc, char** argv) {
         // A restore or a progress reset: a new shell, a new world, the start-up again.
         if (shell->reload_requested()) {
             mopts.autostart = false;
+            mopts.open_screen.clear();
             shell.reset();
             shell = make_shell();
         }

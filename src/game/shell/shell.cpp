@@ -193,6 +193,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
         },
         life_.handle());
     if (opts_.autostart) autostart_pending_ = true;
+    screen_pending_ = !opts_.open_screen.empty();
 }
 
 Main::~Main() {
@@ -651,6 +652,13 @@ void Main::frame(double real_dt) {
     if (autostart_pending_ && state == St::MENU) {
         autostart_pending_ = false;
         start_game(false);
+    }
+    if (screen_pending_ && screens_ && (opts_.autostart ? state == St::PLAY && world.chasing : state == St::MENU)) {
+        screen_pending_ = false;
+        if (opts_.open_screen == "pause")
+            pause();
+        else
+            screens_->open(opts_.open_screen);
     }
     if (end_beat_t_ >= 0) {
         end_beat_t_ -= real_dt;

@@ -75,6 +75,8 @@ public:
         bool autoretry = false;   // with autostart: retry two seconds after each result shows
         bool ads = true;         // the local rewarded-video layer can show videos
         std::string analytics_log;  // where the analytics events are appended; "" memory only
+        std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
+                                    // once the chase runs)
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);
@@ -201,6 +203,7 @@ private:
     double autoretry_t_ = 0;  // real seconds the result has been up
     bool autobailed_ = false;
     bool autostart_pending_ = false;
+    bool screen_pending_ = false;
     shell::RebuildDebounce rebuild_;
     shell::CrashTimer crash_timer_;
     shell::QualityCheck quality_;
