@@ -55,6 +55,7 @@ int reg = [] {
     const std::pair<const char*, const char*> kinds[] = {
         {"tehran", "bank"}, {"tehran", "city"},  {"tehran", "tower"}, {"tehran", "park"}, {"tehran", "nature"},
         {"tehran", "gas"},  {"isfahan", "old"},  {"isfahan", "city"}, {"shomal", "city"}, {"tabriz", "tower"},
+        {"shiraz", "city"}, {"shiraz", "park"},  {"shomal", "forest"}, {"ahvaz", "naft"}, {"mashhad", "haram"},
     };
     for (const auto& [theme, kind] : kinds)
         for (bool night : {false, true}) {

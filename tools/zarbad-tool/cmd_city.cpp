@@ -94,7 +94,7 @@ void light_scene(zb::Scene& s, bool night, const std::string& theme) {
 
 // Streams the city around a ground point and writes it under the chase camera; prints one line.
 int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool night, bool landscape,
-               const std::string& file) {
+               const std::string& file, bool cut = true) {
     const int w = landscape ? 1280 : 720, h = landscape ? 720 : 1280;
     zb::Blocks::apply_theme(theme);
     zb::Scene scene;
@@ -109,6 +109,10 @@ int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool 
     cam.set_portrait(!landscape);
     cam.set_view_size(w, h);
     cam.snap(focus);
+    if (!cut) {
+        cam.xray = false;
+        cam.place();
+    }
     std::string err;
     zb::Image img = zb::render_image(scene, cam, w, h, 4, &err);
     if (img.width == 0) {
@@ -135,7 +139,7 @@ glm::dvec2 chunk_centre(long long i, long long j) {
 
 static Command cityshot_cmd(
     "cityshot",
-    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] FILE.png\n"
+    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] [--no-cut] FILE.png\n"
     "                        the streamed city around a ground point or a chunk's centre under the chase camera",
     [](const Args& a) {
         long long seed = 0;
@@ -159,10 +163,11 @@ static Command cityshot_cmd(
         if (!ok) {
             std::fprintf(stderr,
                          "usage: zarbad-tool cityshot --seed S --theme T (--at X Z | --key I J) [--night] "
-                         "[--landscape] FILE.png\n");
+                         "[--landscape] [--no-cut] FILE.png\n");
             return 2;
         }
-        return shoot_city(theme, seed, glm::dvec2(x, z), has_flag(a, "--night"), has_flag(a, "--landscape"), file);
+        return shoot_city(theme, seed, glm::dvec2(x, z), has_flag(a, "--night"), has_flag(a, "--landscape"), file,
+                          !has_flag(a, "--no-cut"));
     });
 
 // ---- parcels: one picture per block kind of a theme ----
@@ -171,7 +176,7 @@ static Command cityshot_cmd(
 
 static Command parcels_cmd(
     "parcels",
-    "parcels DIR [--theme T] [--seed S] [--night] [--landscape]\n"
+    "parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut] [--only K,K]\n"
     "                        KIND.png for each kind the theme's layout gives, the first found in a spiral from "
     "(0, 0)",
     [](const Args& a) {
@@ -179,7 +184,7 @@ static Command parcels_cmd(
         const std::string theme = flag_value(a, "--theme", "tehran");
         const std::string dir = a.empty() || a[0].rfind("--", 0) == 0 ? "" : a[0];
         if (dir.empty() || !to_int(flag_value(a, "--seed", "1"), &seed)) {
-            std::fprintf(stderr, "usage: zarbad-tool parcels DIR [--theme T] [--seed S] [--night] [--landscape]\n");
+            std::fprintf(stderr, "usage: zarbad-tool parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut] [--only K,K]\n");
             return 2;
         }
         std::error_code ec;
@@ -200,9 +205,11 @@ static Command parcels_cmd(
                     const std::string k = zb::Blocks::kind_at(int32_t(i), int32_t(j), seed);
                     if (!found.count(k)) found[k] = {i, j};
                 }
-        const bool night = has_flag(a, "--night"), landscape = has_flag(a, "--landscape");
+        const bool night = has_flag(a, "--night"), landscape = has_flag(a, "--landscape"), cut = !has_flag(a, "--no-cut");
         int rc = 0;
+        const std::string only = "," + flag_value(a, "--only", "") + ",";
         for (const std::string& k : kinds) {
+            if (only != ",," && only.find("," + k + ",") == std::string::npos) continue;
             const auto it = found.find(k);
             if (it == found.end()) {
                 std::printf("missing %s\n", k.c_str());
@@ -211,7 +218,7 @@ static Command parcels_cmd(
             std::printf("%s %lld %lld\n", k.c_str(), it->second.first, it->second.second);
             std::fflush(stdout);
             const std::string file = (std::filesystem::path(dir) / (k + ".png")).string();
-            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), night, landscape, file) != 0)
+            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), night, landscape, file, cut) != 0)
                 rc = 1;
         }
         return rc;

@@ -265,6 +265,24 @@ public:
     void _persepolis();
     void _roses();
 
+    // ---- shared pieces of the Shomal, Kermanshah, Ahvaz, Mashhad and Shiraz parcels ----
+    // (parcels/shomal.cpp, kermanshah.cpp, ahvaz.cpp, mashhad.cpp, shiraz.cpp)
+    // The tree grid of the Shomal groves: 5 x 5 jittered cells; a cell in a clearing costs two
+    // draws, one with a tree five, or eight with a second tree beside it.
+    void _grove(double cypress_share, double second_share, bool (*clearing)(const Blocks&, double, double));
+    bool cabin = false;  // the forest's log cabin stands (read by its clearings)
+    void _picker(double x, double z, const Color& shirt);
+    // Kermanshah's layered rock cliff (its one solid, 2 (n - 1) draws for n layers) and the arch
+    // carved into a +z cliff face (no solid, no draw).
+    static int cliff_layers(double h);
+    void _cliff(double x0, double z0, double x1, double z1, double h);
+    static int arch_head_slabs(double span);
+    void _cliff_arch(double x0, double x1, double h, double z, bool rider);
+    void _pumpjack(double x, double z);
+    // A Shiraz pool: a kerb from the parcel top to `top`, its water 0.03 above and 0.2 inside; the
+    // kerb is solid.
+    void _shiraz_pool(double x0, double z0, double x1, double z1, double top);
+
     // Whether the old-quarter flag is set for this build (kinds "old", and "mosque"/"bazaar" in
     // districts 6 and 7).
     bool old_quarter = false;
