@@ -10,12 +10,14 @@
 namespace {
 constexpr int64_t SEED = 20261231;
 
-// The first key of a kind, spiralling out from the origin.
-bool key_for(const std::string& kind, zb::ChunkKey* out, int32_t reach = 120) {
+// The first key of a kind, spiralling out from the origin; parity -1 takes any key, otherwise
+// the key's (i mod 2, j mod 2) as 2 i + j (the four blocks of a harbour group).
+bool key_for(const std::string& kind, zb::ChunkKey* out, int32_t reach = 120, int parity = -1) {
     for (int32_t r = 0; r < reach; ++r)
         for (int32_t j = -r; j <= r; ++j)
             for (int32_t i = -r; i <= r; ++i) {
                 if (std::max(std::abs(i), std::abs(j)) != r) continue;
+                if (parity >= 0 && 2 * (i & 1) + (j & 1) != parity) continue;
                 if (zb::Blocks::kind_at(i, j, SEED) == kind) {
                     *out = zb::ChunkKey{i, j};
                     return true;
@@ -24,10 +26,10 @@ bool key_for(const std::string& kind, zb::ChunkKey* out, int32_t reach = 120) {
     return false;
 }
 
-void BM_ChunkBuild(benchmark::State& st, std::string theme, std::string kind, bool night) {
+void BM_ChunkBuild(benchmark::State& st, std::string theme, std::string kind, bool night, int parity) {
     zb::Blocks::apply_theme(theme);
     zb::ChunkKey k;
-    if (!key_for(kind, &k)) {
+    if (!key_for(kind, &k, 120, parity)) {
         st.SkipWithError("no such kind near the origin");
         return;
     }
@@ -60,7 +62,7 @@ int reg = [] {
     for (const auto& [theme, kind] : kinds)
         for (bool night : {false, true}) {
             const std::string name = std::string("ChunkBuild/") + theme + "/" + kind + (night ? "/night" : "/day");
-            benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string(theme), std::string(kind), night)
+            benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string(theme), std::string(kind), night, -1)
                 ->Unit(benchmark::kMicrosecond);
         }
     // Every kind of the layout, in the first theme that places it near the origin.
@@ -71,12 +73,28 @@ int reg = [] {
             zb::ChunkKey k;
             if (!key_for(kind, &k, 60)) continue;
             const std::string name = "Kind/" + kind + "/" + theme;
-            benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string(theme), kind, false)
+            benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string(theme), kind, false, -1)
                 ->Unit(benchmark::kMicrosecond);
             break;
         }
     }
     zb::Blocks::apply_theme("tehran");
+    // The service, special and common lots by night too (their buildings' panes draw), and the
+    // harbour's four blocks.
+    for (const char* kind : {"gas", "repair", "plaza", "metro", "industrial", "carwash", "stunt", "school", "funfair",
+                             "mosque", "bazaar", "construction", "parking", "park"}) {
+        const std::string name = std::string("Kind/") + kind + "/tehran/night";
+        benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string("tehran"), std::string(kind), true, -1)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (int parity = 0; parity < 4; ++parity)
+        for (bool night : {false, true}) {
+            const std::string name = "Harbour/" + std::string(parity & 2 ? "odd-i" : "even-i") +
+                                     (parity & 1 ? "/odd-j" : "/even-j") + (night ? "/night" : "/day");
+            benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string("tehran"), std::string("harbor"),
+                                         night, parity)
+                ->Unit(benchmark::kMicrosecond);
+        }
     benchmark::RegisterBenchmark("ResetStream", BM_ResetStream)->Unit(benchmark::kMillisecond);
     return 0;
 }();

@@ -1,12 +1,16 @@
 // The city inspection subcommand, run as a program the way it is used.
 #include <gtest/gtest.h>
 
+#include "game/city/blocks.h"
+#include "support/need_gl.h"
 #include "support/tool_run.h"
 
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -88,4 +92,50 @@ TEST_F(CityTool, BadArgumentsAreRefusedAtOnce) {
         EXPECT_EQ(r.rc, 2) << args[0] << " " << args.back();
         EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 80);
     }
+}
+
+TEST_F(CityTool, ParcelsDrawsEveryKindOfATheme) {
+    NEED_GL();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zarbad_parcels_test";
+    std::filesystem::remove_all(dir);
+    const ToolRun r = run({"parcels", dir.string(), "--theme", "mashhad", "--seed", "3"});
+    ASSERT_EQ(r.rc, 0) << r.out.substr(0, 400);
+    zb::Blocks::apply_theme("mashhad");
+    const std::vector<std::string> kinds = zb::Blocks::theme_kinds("mashhad");
+    // One line per kind of the theme, in the theme's order: KIND I J, or missing KIND.
+    std::map<std::string, std::pair<long, long>> found;
+    std::vector<std::string> order;
+    for (const std::string& l : lines(r.out)) {
+        std::istringstream in(l);
+        std::string a, b, c, extra;
+        in >> a >> b >> c;
+        if (in >> extra) continue;  // the picture's own line
+        if (a == "missing") {
+            order.push_back(b);
+            continue;
+        }
+        char* end = nullptr;
+        const long i = std::strtol(b.c_str(), &end, 10);
+        ASSERT_EQ(*end, '\0') << l;
+        const long j = std::strtol(c.c_str(), &end, 10);
+        ASSERT_EQ(*end, '\0') << l;
+        order.push_back(a);
+        found[a] = {i, j};
+    }
+    EXPECT_EQ(order, kinds);
+    // Every kind of these parcels is found near the origin, stands where the tool says, and has
+    // its picture.
+    for (const char* k : {"gas", "repair", "plaza", "metro", "industrial", "carwash", "stunt", "school", "funfair",
+                          "mosque", "razavi", "bazaar", "construction", "parking", "park"})
+        EXPECT_TRUE(found.count(k)) << k;
+    for (const auto& [kind, key] : found) {
+        EXPECT_EQ(zb::Blocks::kind_at(int32_t(key.first), int32_t(key.second), 3), kind);
+        std::ifstream png(dir / (kind + ".png"), std::ios::binary);
+        ASSERT_TRUE(png.good()) << kind;
+        char sig[8] = {0};
+        png.read(sig, 8);
+        EXPECT_EQ(std::string(sig + 1, 3), "PNG") << kind;
+    }
+    zb::Blocks::apply_theme("tehran");
+    std::filesystem::remove_all(dir);
 }

@@ -92,9 +92,25 @@ void light_scene(zb::Scene& s, bool night, const std::string& theme) {
     }
 }
 
+// How a city picture is taken: by night, in landscape, without the see-through cut, and with a
+// view that holds a whole block and its streets.
+struct ShotLook {
+    bool night = false, landscape = false, no_cut = false, wide = false;
+};
+
+ShotLook shot_look(const Args& a) {
+    ShotLook l;
+    l.night = has_flag(a, "--night");
+    l.landscape = has_flag(a, "--landscape");
+    l.no_cut = has_flag(a, "--no-cut");
+    l.wide = has_flag(a, "--wide");
+    return l;
+}
+
 // Streams the city around a ground point and writes it under the chase camera; prints one line.
-int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool night, bool landscape,
-               const std::string& file, bool cut = true) {
+int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, const ShotLook& look,
+               const std::string& file) {
+    const bool night = look.night, landscape = look.landscape;
     const int w = landscape ? 1280 : 720, h = landscape ? 720 : 1280;
     zb::Blocks::apply_theme(theme);
     zb::Scene scene;
@@ -108,11 +124,9 @@ int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool 
     zb::IsoCam cam;
     cam.set_portrait(!landscape);
     cam.set_view_size(w, h);
+    cam.xray = !look.no_cut;
     cam.snap(focus);
-    if (!cut) {
-        cam.xray = false;
-        cam.place();
-    }
+    if (look.wide) cam.size *= 1.7f;
     std::string err;
     zb::Image img = zb::render_image(scene, cam, w, h, 4, &err);
     if (img.width == 0) {
@@ -139,7 +153,7 @@ glm::dvec2 chunk_centre(long long i, long long j) {
 
 static Command cityshot_cmd(
     "cityshot",
-    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] [--no-cut] FILE.png\n"
+    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] [--no-cut] [--wide] FILE.png\n"
     "                        the streamed city around a ground point or a chunk's centre under the chase camera",
     [](const Args& a) {
         long long seed = 0;
@@ -163,11 +177,10 @@ static Command cityshot_cmd(
         if (!ok) {
             std::fprintf(stderr,
                          "usage: zarbad-tool cityshot --seed S --theme T (--at X Z | --key I J) [--night] "
-                         "[--landscape] [--no-cut] FILE.png\n");
+                         "[--landscape] [--no-cut] [--wide] FILE.png\n");
             return 2;
         }
-        return shoot_city(theme, seed, glm::dvec2(x, z), has_flag(a, "--night"), has_flag(a, "--landscape"), file,
-                          !has_flag(a, "--no-cut"));
+        return shoot_city(theme, seed, glm::dvec2(x, z), shot_look(a), file);
     });
 
 // ---- parcels: one picture per block kind of a theme ----
@@ -176,7 +189,7 @@ static Command cityshot_cmd(
 
 static Command parcels_cmd(
     "parcels",
-    "parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut] [--only K,K]\n"
+    "parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut] [--wide] [--only K,K]\n"
     "                        KIND.png for each kind the theme's layout gives, the first found in a spiral from "
     "(0, 0)",
     [](const Args& a) {
@@ -184,7 +197,9 @@ static Command parcels_cmd(
         const std::string theme = flag_value(a, "--theme", "tehran");
         const std::string dir = a.empty() || a[0].rfind("--", 0) == 0 ? "" : a[0];
         if (dir.empty() || !to_int(flag_value(a, "--seed", "1"), &seed)) {
-            std::fprintf(stderr, "usage: zarbad-tool parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut] [--only K,K]\n");
+            std::fprintf(stderr,
+                         "usage: zarbad-tool parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut] "
+                         "[--wide] [--only K,K]\n");
             return 2;
         }
         std::error_code ec;
@@ -205,7 +220,7 @@ static Command parcels_cmd(
                     const std::string k = zb::Blocks::kind_at(int32_t(i), int32_t(j), seed);
                     if (!found.count(k)) found[k] = {i, j};
                 }
-        const bool night = has_flag(a, "--night"), landscape = has_flag(a, "--landscape"), cut = !has_flag(a, "--no-cut");
+        const ShotLook look = shot_look(a);
         int rc = 0;
         const std::string only = "," + flag_value(a, "--only", "") + ",";
         for (const std::string& k : kinds) {
@@ -218,7 +233,7 @@ static Command parcels_cmd(
             std::printf("%s %lld %lld\n", k.c_str(), it->second.first, it->second.second);
             std::fflush(stdout);
             const std::string file = (std::filesystem::path(dir) / (k + ".png")).string();
-            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), night, landscape, file, cut) != 0)
+            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), look, file) != 0)
                 rc = 1;
         }
         return rc;

@@ -283,6 +283,16 @@ public:
     // kerb is solid.
     void _shiraz_pool(double x0, double z0, double x1, double z1, double top);
 
+    // ---- helpers of the service, special, common-lot and harbour parcels ----
+    // The school sign names, the same six in every city.
+    static const std::vector<std::string> SCHOOL_NAMES;
+    // Adds a zone over the block-local rectangle x0..x1 by z0..z1 (stored in world coordinates).
+    Zone& _zone(const std::string& type, double x0, double z0, double x1, double z1);
+    // One stunt ramp with its foot at (x0, zc), climbing along +x (dx 1) or -x (dx -1).
+    void _ramp(double x0, double zc, double dx);
+    // One moored wooden boat on the water, its bow turned by rot.
+    void _lenj(double x, double z, double rot, const Color& wood, const Color& trim);
+
     // Whether the old-quarter flag is set for this build (kinds "old", and "mosque"/"bazaar" in
     // districts 6 and 7).
     bool old_quarter = false;
