@@ -23,7 +23,7 @@ namespace {
 const char* const QUALITY_BANNER = "برای روان‌تر شدن بازی، سایه‌ها خاموش شد";
 constexpr double MIB = 1048576.0;
 
-std::string crash_path() { return files::user_dir() + "/" + shell::CRASH_CTX_FILE; }
+std::string crash_path() { return files::in_user_dir(shell::CRASH_CTX_FILE); }
 
 // Heap in use by the process, as the allocator counts it.
 int heap_mib() {
