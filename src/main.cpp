@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
     };
     auto shell = make_shell();
     if (!shell->startup_error().empty()) {
-        say(zb::log_escape(shell->startup_error(), 4096));
+        std::string why = shell->startup_error();
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        say(zb::log_escape(why, 4096));
         shell.reset();
         return 1;
     }

@@ -113,6 +113,16 @@ TEST_F(FilesTest, PlantedLinksAreNeverFollowed) {
     EXPECT_FALSE(std::filesystem::is_symlink(path));
 }
 
+TEST_F(FilesTest, LinkOverLeavesNoSecondName) {
+    std::filesystem::create_directories(dir);
+    const std::string a = (dir / "save.cfg").string(), b = (dir / "save.cfg.bak").string();
+    ASSERT_TRUE(zb::files::write_atomic(a, "one"));
+    ASSERT_TRUE(zb::files::link_over(a, b));
+    ASSERT_TRUE(zb::files::link_over(a, b));  // already the same file: the rename does nothing
+    EXPECT_EQ(zb::files::read_text(b).value_or(""), "one");
+    EXPECT_EQ(entries_in(dir), 2);
+}
+
 TEST_F(FilesTest, TemporaryNamesAreFreshPrivateAndExclusive) {
     std::filesystem::create_directories(dir);
     const std::string target = (dir / "save.cfg").string();

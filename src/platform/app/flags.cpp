@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/log_text.h"
+#include "platform/core/numbers.h"
 
 namespace zb {
 
@@ -105,8 +106,7 @@ FlagOutcome FlagTable::parse(const std::vector<std::string>& args) const {
         double d = 0;
         bool ok = decimal_text(v, real);
         if (ok && real) {
-            auto r = std::from_chars(v.data(), v.data() + v.size(), d);
-            ok = r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(d);
+            ok = parse_real(v, &d) == RealParse::Ok && std::isfinite(d);
         } else if (ok) {
             long long n = 0;
             auto r = std::from_chars(v.data(), v.data() + v.size(), n);

@@ -436,11 +436,10 @@ bool link_over(const std::string& from, const std::string& to) {
             if (errno == EEXIST) continue;
             return false;
         }
-        if (std::rename(tmp.c_str(), to.c_str()) != 0) {
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        return true;
+        const bool ok = std::rename(tmp.c_str(), to.c_str()) == 0;
+        // A rename between two names of one file does nothing: the new name must not stay.
+        ::unlink(tmp.c_str());
+        return ok;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/core/ini.h"
 
+#include "platform/core/numbers.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -375,10 +377,9 @@ struct Reader {
         const char* end = tok.data() + tok.size();
         if (real) {
             double d = 0;
-            auto res = std::from_chars(tok.data(), end, d);
-            if (res.ptr != end || (res.ec != std::errc() && res.ec != std::errc::result_out_of_range))
-                return fail("bad real number");
-            if (res.ec == std::errc::result_out_of_range) return bad_value(out);
+            const RealParse pr = parse_real(tok, &d);
+            if (pr == RealParse::Bad) return fail("bad real number");
+            if (pr == RealParse::OutOfRange) return bad_value(out);
             *out = Value(d);
         } else {
             int64_t i = 0;
