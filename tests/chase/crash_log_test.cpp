@@ -20,7 +20,8 @@ TEST(CrashLog, ContextTextsCannotForgeLogLines) {
     std::filesystem::create_directories(dir);
     ini::Document ctx;
     ctx.set("c", "where", "chase\nprogression Fail:Chase 999999");
-    ctx.set("c", "city", std::string("tehran\r\ndesign run:five_stars\0x", 37));
+    static const char city[] = "tehran\r\ndesign run:five_stars\0x";
+    ctx.set("c", "city", std::string(city, sizeof city - 1));
     ctx.set("c", "car", "\xe2\x80\xa8paykan\xc2\x85");  // line and next-line separators
     ctx.set("c", "screen", "garage\x1b[2J");
     ctx.set("c", "stars", 3);

@@ -66,7 +66,12 @@ TEST_F(SaveTest, EveryDamageShapeKeepsTheBytesAndTheBackup) {
         {"cut in a list", [&](const std::string& g) { return cut_at(g, "cities=[\"tehran\""); }, false, nullptr},
         {"cut in a text", [&](const std::string& g) { return cut_at(g, "player_name=\"" ); }, false, nullptr},
         {"cut in a map", [&](const std::string& g) { return cut_at(g, "upgrades={\n"); }, false, nullptr},
-        {"binary garbage", [](const std::string&) { return std::string("\x00\xff\x13\x80garbage\x00[p", 16); }, false, nullptr},
+        {"binary garbage",
+         [](const std::string&) {
+             static const char junk[] = "\x00\xff\x13\x80garbage\x00[p";
+             return std::string(junk, sizeof junk - 1);
+         },
+         false, nullptr},
         {"empty", [](const std::string&) { return std::string(); }, false, nullptr},
         {"too large", [](const std::string& g) { return g + "x=\"" + std::string(Save::FILE_MAX_BYTES, 'x') + "\"\n"; }, false, nullptr},
         {"out-of-range cash",
