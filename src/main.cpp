@@ -1,6 +1,11 @@
-// Process start of the game: the catalogue and numerals (constant tables) come first, then the
-// profile that consults them, the sound service, and last the application shell with its world.
+// Process start of the game: the command line first (nothing is touched before it is known to be
+// good), the packed assets, then the catalogue and numerals (constant tables), the profile that
+// consults them, the sound service, and last the application shell with its world.
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -9,12 +14,15 @@
 #include "game/world/car_model_bridge.h"
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
+#include "platform/app/flags.h"
 #include "platform/core/files.h"
+#include "platform/core/log_text.h"
+#include "platform/text/font.h"
 #include "services/sfx.h"
 #include "ui/screens/host.h"
 
 namespace {
-// Developer flags of the shell itself, taken from the user arguments.
+// Developer flags of the shell itself.
 struct ShellFlags {
     bool autostart = false;
     double autosteer = 0;
@@ -24,79 +32,100 @@ struct ShellFlags {
     bool landscape = false;
     bool ads = true;
     std::string screen;
-    std::vector<std::string> rest;
 };
 
-ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<std::string>* errors) {
-    ShellFlags f;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--autostart") {
-            f.autostart = true;
-        } else if (a == "--autosteer") {
-            if (i + 1 >= args.size()) {
-                errors->push_back("--autosteer needs a value");
-                continue;
-            }
-            char* end = nullptr;
-            const std::string& v = args[++i];
-            const double d = std::strtod(v.c_str(), &end);
-            if (!end || *end != '\0' || d < 0 || d > 600) errors->push_back("--autosteer wants seconds, got " + v);
-            else f.autosteer = d;
-        } else if (a == "--heat") {
-            if (i + 1 >= args.size()) {
-                errors->push_back("--heat needs a value");
-                continue;
-            }
-            char* end = nullptr;
-            const std::string& v = args[++i];
-            const double d = std::strtod(v.c_str(), &end);
-            if (!end || *end != '\0' || !(d >= 0 && d <= 1000)) errors->push_back("--heat wants 0..1000, got " + v);
-            else f.heat = d;
-        } else if (a == "--autobail") {
-            if (i + 1 >= args.size()) {
-                errors->push_back("--autobail needs a value");
-                continue;
-            }
-            char* end = nullptr;
-            const std::string& v = args[++i];
-            const double d = std::strtod(v.c_str(), &end);
-            if (!end || *end != '\0' || !(d > 0 && d <= 600)) errors->push_back("--autobail wants seconds, got " + v);
-            else f.autobail = d;
-        } else if (a == "--autoretry") {
-            f.autoretry = true;
-        } else if (a == "--screen") {
-            if (i + 1 >= args.size()) {
-                errors->push_back("--screen needs a screen id");
-                continue;
-            }
-            const std::string& v = args[++i];
-            if (!zb::screen_info(v)) errors->push_back("--screen: no screen \"" + v + "\"");
-            else f.screen = v;
-        } else if (a == "--no-ads") {
-            f.ads = false;
-        } else if (a == "--landscape") {
-            f.landscape = true;
-        } else {
-            f.rest.push_back(a);
-        }
-    }
-    return f;
+// The shell's rows of the flag table. A new developer flag is one more row here (or in
+// add_dev_flags for the platform's): the parser and the usage text follow from the table.
+void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
+    using zb::FlagKind;
+    const double inf = std::numeric_limits<double>::infinity();
+    auto on = [](bool* b) { return [b](const std::string&, double) { *b = true; return std::string(); }; };
+    auto number = [](double* d) { return [d](const std::string&, double v) { *d = v; return std::string(); }; };
+    t.add({"--landscape", FlagKind::Switch, "", "open the desktop window in landscape (1280x720) instead of portrait (450x800)",
+           0, 0, false, false, on(&f.landscape)});
+    t.add({"--autostart", FlagKind::Switch, "", "start a run at once, full throttle", 0, 0, false, false, on(&f.autostart)});
+    t.add({"--autosteer", FlagKind::Real, "S", "with --autostart, steer right for a quarter of every S seconds", 0, 600,
+           false, false, number(&f.autosteer)});
+    t.add({"--autobail", FlagKind::Real, "S", "with --autostart, leave the car S seconds into each run", 0, 600, true,
+           false, number(&f.autobail)});
+    t.add({"--autoretry", FlagKind::Switch, "", "with --autostart, press retry two seconds after each result", 0, 0, false,
+           false, on(&f.autoretry)});
+    t.add({"--heat", FlagKind::Real, "H", "every chase starts at heat H (0 to 1000: 3 stars from 68, 5 from 190)", 0,
+           1000, false, false, number(&f.heat)});
+    t.add({"--no-ads", FlagKind::Switch, "", "the local rewarded-video layer offers no videos", 0, 0, false, false,
+           [&f](const std::string&, double) { f.ads = false; return std::string(); }});
+    t.add({"--screen", FlagKind::Text, "ID",
+           "open that screen of the screen host (garage, settings, pause, ...) once the menu stands; with --autostart, "
+           "once the chase runs",
+           0, inf, false, false, [&f](const std::string& v, double) {
+               if (!zb::screen_info(v)) return "no screen \"" + zb::log_escape(v, 80) + "\"";
+               f.screen = v;
+               return std::string();
+           }});
+    // The profile reads this one itself: a fresh test profile in place of the player's.
+    t.add({zb::Save::TEST_TOOL_FLAG, FlagKind::Switch, "", "use a fresh test profile (test_save.cfg) in place of the player's",
+           0, 0, false, true, nullptr});
 }
+
+// The files packed with the build that the game can't do without: a missing or broken one is
+// said by name, and the game doesn't start (a black window or a menu without text tells no one).
+std::string check_packed_files() {
+    for (const char* shader : {"shaders/voxel.glsl", "shaders/water.glsl"}) {
+        auto text = zb::files::read_packed(shader);
+        if (!text) return zb::files::join(zb::files::asset_dir(), shader) + ": missing or unreadable";
+        if (text->empty()) return zb::files::join(zb::files::asset_dir(), shader) + ": empty";
+    }
+    for (const char* font : {"fonts/Vazirmatn-Bold.ttf", "fonts/Vazirmatn-Black.ttf"})
+        if (!zb::text::Font::asset(font))
+            return zb::files::join(zb::files::asset_dir(), font) + ": missing or not a typeface";
+    return "";
+}
+
+// A screenshot that could not be written is found out now, not after the run.
+std::string check_shot_path(const std::string& shot) {
+    const std::filesystem::path p(shot);
+    const std::string dir = p.has_parent_path() ? p.parent_path().string() : ".";
+    struct stat sb;
+    if (::stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) return "cannot write " + shot + ": no folder " + dir;
+    return "";
+}
+
+void say(const std::string& line) { std::fprintf(stderr, "zarbad: %s\n", line.c_str()); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    zb::DevFlags flags = zb::parse_dev_flags(argc, argv);
-    ShellFlags shell_flags = take_shell_flags(flags.user_args, &flags.errors);
-    for (const auto& e : flags.errors) std::fprintf(stderr, "zarbad: %s\n", e.c_str());
-    if (!flags.errors.empty()) return 2;
+    zb::DevFlags flags;
+    ShellFlags shell_flags;
+    zb::FlagTable table("zarbad");
+    zb::add_dev_flags(table, flags);
+    add_shell_flags(table, shell_flags);
+    const zb::FlagOutcome cmd = table.parse(argc, argv);
+    if (cmd.help) {
+        std::fputs(table.usage().c_str(), stdout);
+        return 0;
+    }
+    if (!cmd.errors.empty()) {
+        for (const auto& e : cmd.errors) say(e);
+        std::fputs(table.usage().c_str(), stderr);
+        return 2;
+    }
+    if (!flags.shot.empty())
+        if (std::string why = check_shot_path(flags.shot); !why.empty()) {
+            say(zb::log_escape(why));
+            return 1;
+        }
+    if (std::string why = check_packed_files(); !why.empty()) {
+        say(zb::log_escape(why));
+        return 1;
+    }
     if (!flags.data_dir.empty()) zb::files::set_user_dir(flags.data_dir);
-    zb::files::init_user_dir();
 
     // Cars get their models from the vehicle factory.
     zb::install_car_models();
-    // The profile: loading consults the car, city and mission tables and names a new driver.
-    zb::Save& save = zb::Save::create(zb::SaveOptions{}, shell_flags.rest);
+    // The profile: it makes and checks the data folder, loads the profile (counting a run the
+    // last session left pending) and names a new driver. A folder it can't use is said once by
+    // the shell, in the game and here, and the game goes on without saving.
+    zb::Save& save = zb::Save::create(zb::SaveOptions{}, cmd.user_args);
 
     const bool landscape = shell_flags.landscape || save.orientation == "landscape";
     zb::App app;
@@ -105,7 +134,7 @@ int main(int argc, char** argv) {
     opts.width = landscape ? 1280 : 450;
     opts.height = landscape ? 720 : 800;
     if (!app.init(flags, opts)) {
-        std::fprintf(stderr, "zarbad: %s\n", app.error().c_str());
+        say(app.error());
         return 1;
     }
     app.set_window_size(opts.width, opts.height);
@@ -126,11 +155,18 @@ int main(int argc, char** argv) {
     mopts.headless = flags.headless;
     mopts.ads = shell_flags.ads;
     mopts.open_screen = shell_flags.screen;
-    mopts.analytics_log = zb::files::user_dir() + "/analytics.log";
+    mopts.analytics_log = zb::files::in_user_dir("analytics.log");
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
     };
     auto shell = make_shell();
+    if (!shell->startup_error().empty()) {
+        std::string why = shell->startup_error();
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        say(zb::log_escape(why, 4096));
+        shell.reset();
+        return 1;
+    }
 
     app.on_tick([&](double dt) { shell->tick(dt); });
     app.on_frame([&](double real_dt) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/core/log_text.h"
+
 namespace zb {
 
 void Analytics::record(AnalyticsEvent e) {
@@ -11,8 +13,11 @@ void Analytics::record(AnalyticsEvent e) {
         std::FILE* f = std::fopen(log_path.c_str(), "ab");
         bool ok = f != nullptr;
         if (f) {
-            if (e.value) ok = std::fprintf(f, "%s %s %.6g\n", e.kind.c_str(), e.id.c_str(), *e.value) > 0;
-            else ok = std::fprintf(f, "%s %s\n", e.kind.c_str(), e.id.c_str()) > 0;
+            // One event a line, whatever the event's texts hold (a crash context's texts come
+            // from a file on the device).
+            const std::string kind = log_escape(e.kind), id = log_escape(e.id);
+            if (e.value) ok = std::fprintf(f, "%s %s %.6g\n", kind.c_str(), id.c_str(), *e.value) > 0;
+            else ok = std::fprintf(f, "%s %s\n", kind.c_str(), id.c_str()) > 0;
             ok = (std::fclose(f) == 0) && ok;
         }
         if (!ok) ++write_failures_;

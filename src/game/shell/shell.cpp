@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "data/cat.h"
 #include "data/fa.h"
 #include "platform/app/app.h"
+#include "platform/core/log_text.h"
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/containers.h"
@@ -56,6 +58,8 @@ const char* const REVIVE_VIDEO = "یه فرصت دیگه با ویدیو";
 const char* const DOUBLE_VIDEO = "پول دو برابر با ویدیو";
 const char* const FREE_CASH_TAIL = " دلار به حسابت اضافه شد";
 const char* const FREE_CASH_DETAIL = "ممنون که ویدیو را دیدی!";
+const char* const STORAGE_TITLE = "پیشرفتت ذخیره نمی‌شه";
+const char* const STORAGE_DETAIL = "پوشه‌ی داده‌های بازی در دسترس نیست؛ بازی ادامه داره، ولی چیزی ذخیره نمی‌شه.";
 }  // namespace txt
 
 // The run ends as the analytics log records them.
@@ -117,9 +121,11 @@ std::vector<std::string> SaveProfile::mission_report(const std::string& kind, in
     return out;
 }
 
-void SaveProfile::add_totals(int cops, int jacks) {
-    s_.total_cops += cops;
-    s_.total_jacks += jacks;
+std::vector<std::string> SaveProfile::count_run(const PendingRun& latest) {
+    std::vector<std::string> out;
+    for (const MissionDef* m : s_.count_run(&latest))
+        if (m) out.push_back(std::string(m->type));
+    return out;
 }
 
 Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
@@ -166,8 +172,10 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
 
     renderer_ = std::make_unique<Renderer>();
     gl_ok_ = renderer_->init();
+    if (!gl_ok_) startup_error_ = renderer_->error();
     gl_ui_ = std::make_unique<ui::GlBackend>();
     ui_ready_ = gl_ok_ && gl_ui_->init();
+    if (gl_ok_ && !ui_ready_) startup_error_ = gl_ui_->error();
     host_ = std::make_unique<ui::Host>();
     analytics.log_path = opts_.analytics_log;
     reporter_ = std::make_unique<AnalyticsReporter>(analytics);
@@ -192,11 +200,17 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
             if (menu_) menu_->on_cash_changed(total);
         },
         life_.handle());
+    // A profile that can't be kept on disk is said once, now or when a save first fails.
+    save_.storage_lost.connect([this] { _storage_notice(); }, life_.handle());
+    _storage_notice();
     if (opts_.autostart) autostart_pending_ = true;
     screen_pending_ = !opts_.open_screen.empty();
 }
 
 Main::~Main() {
+    // Leaving the game on a run's result (the window closed, a quit signal) counts the run now;
+    // had the process died instead, the next start would have counted it from the profile.
+    if (state == St::OVER) book.commit(_tally(), profile_);
     // A shell taken down in order is a clean end of the session, however the loop ended.
     _set_session_open(false);
     if (screens_) screens_->main = nullptr;
@@ -272,6 +286,13 @@ void Main::_build_ui() {
     notify_->set_full_rect();
     notify_->top_margin = margin.top;
     panel_ = nullptr;
+}
+
+void Main::_storage_notice() {
+    std::string why;
+    if (!save_.take_storage_notice(&why)) return;
+    std::fprintf(stderr, "zarbad: progress will not be saved: %s\n", log_escape(why).c_str());
+    if (notify_) notify_->push(txt::STORAGE_TITLE, txt::STORAGE_DETAIL, "error");
 }
 
 void Main::_banner(const std::string& text, const Color& c) {

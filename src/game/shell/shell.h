@@ -55,8 +55,8 @@ public:
     void add_cash(int n) override { s_.add_cash(n); }
     bool spend(int n) override { return s_.spend(n); }
     std::vector<std::string> mission_report(const std::string& kind, int value, bool cumulative) override;
-    void add_totals(int cops, int jacks) override;
-    bool record_run(int score, double time, int stars) override { return s_.record_run(score, time, stars); }
+    void hold_run(const PendingRun& run, int cash, bool same_run) override { s_.hold_run(run, cash, same_run); }
+    std::vector<std::string> count_run(const PendingRun& latest) override;
 
 private:
     Save& s_;
@@ -118,6 +118,8 @@ public:
     bool reload_requested() const { return reload_requested_; }
     // The id of the open screen or panel, "" when none.
     std::string open_screen_id() const;
+    // Why the shell can't draw ("" when it can): a shader or the interface's program failed.
+    const std::string& startup_error() const { return startup_error_; }
     // What the last start-up found: an unclean exit on a phone, and the events it reported.
     const shell::UncleanResult& unclean() const { return unclean_; }
 
@@ -153,6 +155,7 @@ private:
     void _open_pause();
     void _close_screen();
     void _banner(const std::string& text, const Color& c);
+    void _storage_notice();
     void _flash(const Color& c);
     void _sound(const std::string& name, float pitch = 1, float db = 0);
     // Life cycle, orientation, rebuild, crash context and the quality check.
@@ -213,6 +216,7 @@ private:
     int rebuild_in_frames_ = -1;  // a rebuild due after this many more displayed frames
     double fps_ = 60;             // frames per second, eased
     bool reload_requested_ = false;
+    std::string startup_error_;
     Lifetime life_;  // last member: timers it owns die before the rest
 };
 

@@ -23,7 +23,7 @@ namespace {
 const char* const QUALITY_BANNER = "برای روان‌تر شدن بازی، سایه‌ها خاموش شد";
 constexpr double MIB = 1048576.0;
 
-std::string crash_path() { return files::user_dir() + "/" + shell::CRASH_CTX_FILE; }
+std::string crash_path() { return files::in_user_dir(shell::CRASH_CTX_FILE); }
 
 // Heap in use by the process, as the allocator counts it.
 int heap_mib() {
@@ -189,7 +189,8 @@ void Main::_life_frame(double real_dt) {
     }
 
     // 2. The crash context, phones only, also while paused.
-    if (app_.is_phone() && crash_timer_.frame(real_dt))
+    // (Without a data folder there is nowhere to keep it; that was said once at start.)
+    if (app_.is_phone() && crash_timer_.frame(real_dt) && !crash_path().empty())
         if (!shell::write_crash_context(crash_path(), _crash_context()))
             std::fprintf(stderr, "zarbad: could not write the crash context\n");
 
