@@ -23,6 +23,7 @@ struct ShellFlags {
     bool autoretry = false;
     bool landscape = false;
     bool ads = true;
+    bool cut = true;
     std::string screen;
     std::vector<std::string> rest;
 };
@@ -75,6 +76,8 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             else f.screen = v;
         } else if (a == "--no-ads") {
             f.ads = false;
+        } else if (a == "--no-cut") {
+            f.cut = false;
         } else if (a == "--landscape") {
             f.landscape = true;
         } else {
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
     mopts.portrait = !landscape;
     mopts.headless = flags.headless;
     mopts.ads = shell_flags.ads;
+    mopts.cut = shell_flags.cut;
     mopts.open_screen = shell_flags.screen;
     mopts.analytics_log = zb::files::user_dir() + "/analytics.log";
     auto make_shell = [&] {

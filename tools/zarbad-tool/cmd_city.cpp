@@ -93,7 +93,7 @@ void light_scene(zb::Scene& s, bool night, const std::string& theme) {
 }
 
 // Streams the city around a ground point and writes it under the chase camera; prints one line.
-int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool night, bool landscape,
+int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool night, bool landscape, bool cut,
                const std::string& file) {
     const int w = landscape ? 1280 : 720, h = landscape ? 720 : 1280;
     zb::Blocks::apply_theme(theme);
@@ -108,6 +108,18 @@ int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool 
     zb::IsoCam cam;
     cam.set_portrait(!landscape);
     cam.set_view_size(w, h);
+    cam.xray = cut;
+    // The focus stands for a figure there: the cut opens only when the blocks hide it.
+    const glm::dvec3 up = zb::IsoCam::toward_camera();
+    cam.target_hidden = city.sight_blocked(glm::dvec3(focus.x, 0.5, focus.y), up) ||
+                        city.sight_blocked(glm::dvec3(focus.x, 1.2, focus.y), up);
+    double room = 8.0;
+    for (const zb::GroundRect& g : city.solids_near(focus, room)) {
+        const double dx = std::max({g.pos.x - focus.x, 0.0, focus.x - g.pos.x - g.size.x});
+        const double dz = std::max({g.pos.y - focus.y, 0.0, focus.y - g.pos.y - g.size.y});
+        room = std::min(room, std::hypot(dx, dz));
+    }
+    cam.target_room = std::max(1.0, room);
     cam.snap(focus);
     std::string err;
     zb::Image img = zb::render_image(scene, cam, w, h, 4, &err);
@@ -135,7 +147,7 @@ glm::dvec2 chunk_centre(long long i, long long j) {
 
 static Command cityshot_cmd(
     "cityshot",
-    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] FILE.png\n"
+    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] [--no-cut] FILE.png\n"
     "                        the streamed city around a ground point or a chunk's centre under the chase camera",
     [](const Args& a) {
         long long seed = 0;
@@ -159,10 +171,11 @@ static Command cityshot_cmd(
         if (!ok) {
             std::fprintf(stderr,
                          "usage: zarbad-tool cityshot --seed S --theme T (--at X Z | --key I J) [--night] "
-                         "[--landscape] FILE.png\n");
+                         "[--landscape] [--no-cut] FILE.png\n");
             return 2;
         }
-        return shoot_city(theme, seed, glm::dvec2(x, z), has_flag(a, "--night"), has_flag(a, "--landscape"), file);
+        return shoot_city(theme, seed, glm::dvec2(x, z), has_flag(a, "--night"), has_flag(a, "--landscape"),
+                          !has_flag(a, "--no-cut"), file);
     });
 
 // ---- parcels: one picture per block kind of a theme ----
@@ -211,7 +224,7 @@ static Command parcels_cmd(
             std::printf("%s %lld %lld\n", k.c_str(), it->second.first, it->second.second);
             std::fflush(stdout);
             const std::string file = (std::filesystem::path(dir) / (k + ".png")).string();
-            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), night, landscape, file) != 0)
+            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), night, landscape, true, file) != 0)
                 rc = 1;
         }
         return rc;
