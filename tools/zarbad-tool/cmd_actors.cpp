@@ -55,10 +55,10 @@ static Command actorshot_cmd(
             std::fprintf(stderr, "zarbad-tool: the run has no player car\n");
             return 1;
         }
-        // A roadblock on the road ahead, with the player's car coming up to it: the car stops a
+        // The roadblock the world would set ahead of the player, for the way it drives and then
+        // for the four ways along the roads: the first whose strip and cars the city's blocks
+        // leave in view is taken (else the first). The player's car comes up to it and stops a
         // little short of the spike strip, heading for it, so the picture holds both.
-        // Of the four ways on from the player's junction, the one it drives along comes first;
-        // the first whose strip and cars the city's blocks leave in view is taken.
         zb::pace::RoadblockPlan plan;
         if (roadblock) {
             const glm::vec3 up(zb::IsoCam::toward_camera());
@@ -68,16 +68,14 @@ static Command actorshot_cmd(
             };
             const zb::Vec2 v = w.player->vel;
             const zb::Vec2 ways[5] = {v, {1, 0}, {0, -1}, {-1, 0}, {0, 1}};
-            bool found = false;
+            bool planned = false;
             for (const zb::Vec2& way : ways) {
                 if (way.x == 0 && way.y == 0) continue;
                 const zb::pace::RoadblockPlan p = zb::pace::plan_roadblock(w.player->pos, way, 4);
-                if (!found) plan = p;
-                if (seen(p.strip_centre) && seen(p.cars[0].pos) && seen(p.cars[1].pos)) {
-                    plan = p;
-                    break;
-                }
-                found = true;
+                const bool in_view = seen(p.strip_centre) && seen(p.cars[0].pos) && seen(p.cars[1].pos);
+                if (in_view || !planned) plan = p;
+                planned = true;
+                if (in_view) break;
             }
             const zb::Vec2 d(static_cast<float>(plan.d.x), static_cast<float>(plan.d.y));
             const zb::Vec2 lane(-d.y * 1.5f, d.x * 1.5f);
