@@ -43,6 +43,23 @@ void BM_ChunkBuild(benchmark::State& st, std::string theme, std::string kind, bo
     zb::Blocks::apply_theme("tehran");
 }
 
+// The heights of a tower block's mesh, made with every chunk (part of the chunk builds above).
+void BM_SkylineBuild(benchmark::State& st) {
+    zb::ChunkKey k;
+    if (!key_for("tower", &k)) {
+        st.SkipWithError("no tower near the origin");
+        return;
+    }
+    zb::Blocks b;
+    b.build(k, SEED, false);
+    for (auto _ : st) {
+        zb::Skyline sky;
+        sky.build(b.m, b.origin);
+        benchmark::DoNotOptimize(sky.top.data());
+    }
+}
+BENCHMARK(BM_SkylineBuild)->Unit(benchmark::kMicrosecond);
+
 // The whole reset: every chunk within reach of the start point at once.
 void BM_ResetStream(benchmark::State& st) {
     for (auto _ : st) {

@@ -1,5 +1,6 @@
 // One fixed tick of the chase world, at one star and at five stars with the full police limit and
-// traffic. Compare the time per tick with the 16,667 us of one tick.
+// traffic, and the see-through cut's questions of each tick. Compare the time per tick with the
+// 16,667 us of one tick.
 #include <benchmark/benchmark.h>
 
 #include "game/world/car_model_bridge.h"
@@ -62,8 +63,22 @@ void run(benchmark::State& state, int stars) {
 void BM_WorldTick1Star(benchmark::State& s) { run(s, 1); }
 void BM_WorldTick5Stars(benchmark::State& s) { run(s, 5); }
 
+// The camera's two questions of every tick: is the target hidden, how much open ground around it.
+void BM_CutQuestions(benchmark::State& state) {
+    zb::World w;
+    prepare(w, 1);
+    int hidden = 0;
+    for (auto _ : state) {
+        hidden += w.target_hidden();
+        benchmark::DoNotOptimize(w.target_room());
+    }
+    state.counters["hidden"] = hidden > 0;
+    zb::World::match_cfg = zb::MatchConfig{};
+}
+
 }  // namespace
 
 BENCHMARK(BM_WorldTick1Star)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldTick5Stars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CutQuestions)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -31,6 +31,7 @@ struct ShellFlags {
     bool autoretry = false;
     bool landscape = false;
     bool ads = true;
+    bool cut = true;
     std::string screen;
 };
 
@@ -54,6 +55,8 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
            1000, false, false, number(&f.heat)});
     t.add({"--no-ads", FlagKind::Switch, "", "the local rewarded-video layer offers no videos", 0, 0, false, false,
            [&f](const std::string&, double) { f.ads = false; return std::string(); }});
+    t.add({"--no-cut", FlagKind::Switch, "", "draw the chase without the see-through cut (to compare with the cut on)", 0,
+           0, false, false, [&f](const std::string&, double) { f.cut = false; return std::string(); }});
     t.add({"--screen", FlagKind::Text, "ID",
            "open that screen of the screen host (garage, settings, pause, ...) once the menu stands; with --autostart, "
            "once the chase runs",
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
     mopts.portrait = !landscape;
     mopts.headless = flags.headless;
     mopts.ads = shell_flags.ads;
+    mopts.cut = shell_flags.cut;
     mopts.open_screen = shell_flags.screen;
     mopts.analytics_log = zb::files::in_user_dir("analytics.log");
     auto make_shell = [&] {

@@ -139,3 +139,34 @@ TEST_F(CityTool, ParcelsDrawsEveryKindOfATheme) {
     zb::Blocks::apply_theme("tehran");
     std::filesystem::remove_all(dir);
 }
+
+namespace {
+std::string slurp(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "";
+    std::string s;
+    std::array<char, 65536> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) s.append(buf.data(), n);
+    std::fclose(f);
+    return s;
+}
+}  // namespace
+
+// --no-cut draws the same frame without the see-through cut. A focus on open lawn in front of a
+// glass tower, with nothing between it and the camera, gives the same picture byte for byte; a
+// focus in an old-town alley behind a house does not.
+TEST_F(CityTool, NoCutChangesThePictureOnlyWhereSomethingHidesTheFocus) {
+    const std::string dir = ::testing::TempDir();
+    struct Case { const char* theme; const char* x; const char* z; bool same; };
+    for (const Case& k : {Case{"tehran", "-100", "-100", true}, Case{"isfahan", "-60", "-140", false}}) {
+        const std::string cut = dir + "/cut_" + k.theme + ".png", whole = dir + "/whole_" + k.theme + ".png";
+        const ToolRun a = run({"cityshot", "--seed", "7", "--theme", k.theme, "--at", k.x, k.z, cut});
+        if (a.rc != 0) GTEST_SKIP() << "no GL for the tool";
+        const ToolRun b = run({"cityshot", "--seed", "7", "--theme", k.theme, "--at", k.x, k.z, "--no-cut", whole});
+        ASSERT_EQ(b.rc, 0);
+        const std::string pa = slurp(cut), pb = slurp(whole);
+        ASSERT_FALSE(pa.empty());
+        EXPECT_EQ(pa == pb, k.same) << k.theme;
+    }
+}

@@ -146,4 +146,33 @@ TEST(IsoCam, WritesTheCutParametersToItsMaterialOnly) {
     EXPECT_EQ(zb::Vox::solid_material()->get<float>("xray_radius", -1), 0.0f);
 }
 
+// The cut stands closed while nothing hides the target, opens within a fraction of a second once
+// something does, and never reaches past the open ground around the target.
+TEST(IsoCam, CutOpensWhileTheTargetIsHiddenWithinItsRoom) {
+    auto mat = std::make_shared<zb::Material>();
+    IsoCam c;
+    c.set_cut_material(mat);
+    c.set_view_size(1280, 720);
+    const double full = 720 * 0.192;
+    c.target_hidden = false;
+    c.snap({0, 0});
+    EXPECT_EQ(mat->get<float>("xray_radius", -1), 0.0f);
+    c.target_hidden = true;
+    c.update(0.05);
+    EXPECT_GT(mat->get<float>("xray_radius", -1), 0.0f);
+    EXPECT_LT(mat->get<float>("xray_radius", -1), full * 0.5);
+    for (int i = 0; i < 12; ++i) c.update(1.0 / 60.0);
+    EXPECT_NEAR(mat->get<float>("xray_radius", -1), full, 1e-3);
+    // Two units of open ground: two units' worth of pixels (the view is 720 high, 20.83 units).
+    c.target_room = 2.0;
+    c.update(1.0 / 60.0);
+    EXPECT_NEAR(mat->get<float>("xray_radius", -1), 2.0 * 720 / c.extent().y, 1e-2);
+    // In the clear again it closes, a little slower than it opened.
+    c.target_hidden = false;
+    for (int i = 0; i < 12; ++i) c.update(1.0 / 60.0);
+    EXPECT_GT(mat->get<float>("xray_radius", -1), 0.0f);
+    for (int i = 0; i < 12; ++i) c.update(1.0 / 60.0);
+    EXPECT_EQ(mat->get<float>("xray_radius", -1), 0.0f);
+}
+
 }  // namespace

@@ -125,6 +125,17 @@ int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, const
     cam.set_portrait(!landscape);
     cam.set_view_size(w, h);
     cam.xray = !look.no_cut;
+    // The focus stands for a figure there: the cut opens only when the blocks hide it.
+    const glm::dvec3 up = zb::IsoCam::toward_camera();
+    cam.target_hidden = city.sight_blocked(glm::dvec3(focus.x, 0.5, focus.y), up) ||
+                        city.sight_blocked(glm::dvec3(focus.x, 1.2, focus.y), up);
+    double room = 8.0;
+    for (const zb::GroundRect& g : city.solids_near(focus, room)) {
+        const double dx = std::max({g.pos.x - focus.x, 0.0, focus.x - g.pos.x - g.size.x});
+        const double dz = std::max({g.pos.y - focus.y, 0.0, focus.y - g.pos.y - g.size.y});
+        room = std::min(room, std::hypot(dx, dz));
+    }
+    cam.target_room = std::max(1.0, room);
     cam.snap(focus);
     if (look.wide) cam.size *= 1.7f;
     std::string err;

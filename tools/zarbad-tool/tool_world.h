@@ -4,10 +4,13 @@
 #include <cstdint>
 
 #include "game/world/world.h"
+#include "platform/core/rng.h"
 
 namespace zbtool {
 
 inline void fix_run_seed(long long seed) {
+    // The process-wide source too (traffic, effects), so one seed gives one picture.
+    zb::Rng::global().reseed(static_cast<uint64_t>(seed));
     zb::World::match_cfg.active = true;
     zb::World::match_cfg.seed = static_cast<uint32_t>(seed);
     zb::World::match_cfg.city = "tehran";

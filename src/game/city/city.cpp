@@ -130,6 +130,7 @@ std::unique_ptr<Chunk> City::make_chunk(ChunkKey k, int64_t seed, bool night, bo
     c->zones = std::move(b.zones);
     c->waters = std::move(b.waters);
     c->spots = std::move(b.spots);
+    c->sky.build(b.m, b.origin);
 
     c->node = Node::make("Chunk_" + std::to_string(k.i) + "_" + std::to_string(k.j));
     c->node->position = glm::vec3(float(b.origin.x), 0.0f, float(b.origin.y));
@@ -266,6 +267,44 @@ std::vector<GroundRect> City::solids_near(const glm::dvec2& p, double r) const {
             if (g.overlaps(sq)) out.push_back(g);
     });
     return out;
+}
+
+double City::roof_near(const glm::dvec2& p, double r) const {
+    double top = 0.0;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !(r >= 0.0) || r > 1e6) return top;
+    // A chunk's blocks may reach a little past its own key square.
+    _each_chunk_near(p, r + 2.0, [&](const Chunk& c) { top = std::max(top, c.sky.highest_near(p, r)); });
+    return top;
+}
+
+bool City::sight_blocked(const glm::dvec3& from, const glm::dvec3& dir) const {
+    const double run = std::hypot(dir.x, dir.z);
+    if (!(dir.y > 1e-3) || !(run > 1e-6) || !std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(from.z))
+        return false;
+    double highest = 0.0;
+    for (const auto& [k, ch] : chunks) highest = std::max(highest, ch->sky.highest);
+    // Ground steps of half a cell, so a wall one cell thick is never stepped over.
+    const double step = 0.5 * Skyline::CELL;
+    const glm::dvec2 g(dir.x / run, dir.z / run);
+    const double rise = dir.y / run * step;
+    // The march starts one cell out: the cells are coarser than the walls, and a cell shared
+    // with a wall just behind the point must not count as one in front of it.
+    glm::dvec2 p = glm::dvec2(from.x, from.z) + g * Skyline::CELL;
+    double y = from.y + 2.0 * rise;
+    const Chunk* ch = nullptr;
+    ChunkKey at{};
+    while (y <= highest) {
+        const ChunkKey k = key_of(p);
+        if (!ch || k != at) {
+            at = k;
+            auto it = chunks.find(k);
+            ch = it == chunks.end() ? nullptr : it->second.get();
+        }
+        if (ch && ch->sky.at(p) > y) return true;
+        p += g * step;
+        y += rise;
+    }
+    return false;
 }
 
 std::vector<GroundRect> City::waters_near(const glm::dvec2& p, double r) const {

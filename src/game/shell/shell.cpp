@@ -189,6 +189,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
 
     UIK::set_portrait(opts_.portrait);
     world.set_portrait(opts_.portrait);
+    world.cam.xray = opts_.cut;
     _build_ui();
     _to_menu();
     _startup_checks();

@@ -74,6 +74,7 @@ public:
         double autobail = 0;      // with autostart: leave the car this many seconds into each run; 0 never
         bool autoretry = false;   // with autostart: retry two seconds after each result shows
         bool ads = true;         // the local rewarded-video layer can show videos
+        bool cut = true;         // developer: off draws the chase without the see-through cut
         std::string analytics_log;  // where the analytics events are appended; "" memory only
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)

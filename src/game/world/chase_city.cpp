@@ -122,6 +122,19 @@ bool ChaseCity::segment_clear(Vec2 a, Vec2 b, float pad) const {
     return true;
 }
 
+float ChaseCity::room_around(Vec2 p, float cap) const {
+    if (!(cap > 0.0f)) return 0.0f;
+    std::vector<chase::Rect> rects;
+    solids_near(p, cap, rects);
+    double best = cap;
+    for (const chase::Rect& r : rects) {
+        const double dx = std::max({r.x0 - p.x, 0.0, p.x - r.x1});
+        const double dz = std::max({r.z0 - p.y, 0.0, p.y - r.z1});
+        best = std::min(best, std::hypot(dx, dz));
+    }
+    return static_cast<float>(best);
+}
+
 void GridCity::waters_near(Vec2 p, float r, std::vector<chase::Rect>& out) const {
     for (const glm::ivec2& k : water_) {
         const chase::Rect rect{40.0 * k.x + 7.6, 40.0 * k.y + 7.6, 40.0 * k.x + 32.4, 40.0 * k.y + 32.4};

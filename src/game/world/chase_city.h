@@ -36,6 +36,8 @@ public:
     }
     // False when the segment meets a solid or water rectangle grown by pad.
     bool segment_clear(chase::Vec2 a, chase::Vec2 b, float pad = 0.6f) const;
+    // The distance from p to the nearest solid rectangle, at most cap (0 inside one).
+    float room_around(chase::Vec2 p, float cap) const;
     virtual void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const = 0;
     virtual LaneHit random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
                                       chase::Vec2 ahead = {0, 0}) const;
@@ -51,6 +53,11 @@ public:
     virtual bool hard_ground(chase::Vec2 p) const { return (void)p, false; }
     // The generated city with its chunk scene data, when this is one.
     virtual const City* streamed() const { return nullptr; }
+    // Heights, where the city has them (the plain lattice has none): the highest its blocks
+    // reach over the square p +- r, and whether the line of sight from a point toward the
+    // camera (dir, rising) runs into a block.
+    virtual float roof_near(chase::Vec2 p, float r) const { return (void)p, (void)r, 0.0f; }
+    virtual bool sight_blocked(glm::vec3 from, glm::vec3 dir) const { return (void)from, (void)dir, false; }
 };
 
 // The streamed, generated city behind the same questions.
@@ -78,6 +85,12 @@ public:
     void set_aniso(chase::Vec2 a) override { city.aniso = glm::dvec2(a); }
     void set_shadows(bool on) override { city.set_shadows(on); }
     int loaded_chunks() const override { return static_cast<int>(city.chunks.size()); }
+    float roof_near(chase::Vec2 p, float r) const override {
+        return static_cast<float>(city.roof_near(glm::dvec2(p), r));
+    }
+    bool sight_blocked(glm::vec3 from, glm::vec3 dir) const override {
+        return city.sight_blocked(glm::dvec3(from), glm::dvec3(dir));
+    }
     bool is_road(chase::Vec2 p) const override { return City::is_road(glm::dvec2(p)); }
     bool hard_ground(chase::Vec2 p) const override { return city.hard_ground(glm::dvec2(p)); }
     const City* streamed() const override { return &city; }

@@ -180,6 +180,7 @@ HeliControl::Out HeliControl::update(double dt, bool chasing, bool game_ended, i
     if (chasing && !game_ended && stars >= 3) {
         if (!heli) {
             heli = std::make_unique<Heli>();
+            heli->roofs = roofs;
             if (build_scene) heli->build();
             heli->place(chase_pos + Vec2(-45, 45));
             out.arrived = true;

@@ -108,6 +108,33 @@ void World::_sync_target() {
 }
 
 bool World::on_foot() const { return actors && actors->on_foot(); }
+
+bool World::target_hidden() const {
+    const glm::vec3 dir(IsoCam::toward_camera());
+    auto blocked = [&](Vec2 p, float y) { return city_->sight_blocked(glm::vec3(p.x, y, p.y), dir); };
+    if (actors && actors->runner) {
+        const Vec2 p = actors->runner->pos;
+        return blocked(p, 0.4f) || blocked(p, 1.0f) || blocked(p, 1.6f);
+    }
+    if (!player) return false;
+    // The middle and the four ends of the body, low and high.
+    const Vec2 f(std::cos(player->ang), std::sin(player->ang)), r(-f.y, f.x);
+    const float lf = std::max(0.0f, player->half_len - 0.4f), lr = std::max(0.0f, player->half_w - 0.3f);
+    const Vec2 pts[5] = {player->pos, player->pos + f * lf, player->pos - f * lf, player->pos + r * lr,
+                         player->pos - r * lr};
+    for (const Vec2& p : pts)
+        if (blocked(p, 0.5f) || blocked(p, 1.2f)) return true;
+    return false;
+}
+
+float World::target_room() const {
+    // The cut opens fully over three quarters of its room and fades out over the rest: the whole
+    // body stands in the open part.
+    constexpr float CAP = 8.0f;
+    if (actors && actors->runner) return std::max(1.0f, city_->room_around(actors->runner->pos, CAP));
+    if (!player) return CAP;
+    return std::max(player->half_len / 0.75f + 0.3f, city_->room_around(player->pos, CAP));
+}
 bool World::exit_car() { return actors && actors->exit_car(); }
 std::optional<glm::vec2> World::runner_pos() const {
     if (actors && actors->runner) return actors->runner->pos;
@@ -214,6 +241,8 @@ void World::reset(int car_index) {
     cam.extra_size = 0;
     cam.target = glm::dvec2(START);
     cam.look_vel = glm::dvec2(0.0);
+    cam.target_hidden = target_hidden();
+    cam.target_room = target_room();
     cam.snap(glm::dvec2(START));
     running = true;
     _sync_target();
@@ -345,6 +374,8 @@ void World::tick(double dt_in) {
     cam.target = glm::dvec2(chase_pos);
     cam.look_vel = glm::dvec2(chase_vel);
     cam.extra_size = chase::extra_view_size(portrait, glm::length(chase_vel), stars);
+    cam.target_hidden = target_hidden();
+    cam.target_room = target_room();
     // 14. Marker, hint, intro.
     T("marker");
     if (actors) actors->marker_step(dt);

@@ -100,6 +100,12 @@ public:
     void tick(double dt);
     // `chase_pos` and `chase_vel` (the police target) are fields kept current through the tick.
     bool on_foot() const;
+    // Whether the city's blocks hide part of the chase target (the runner on foot, else the
+    // player's car) from the camera; the camera opens its see-through cut while they do.
+    bool target_hidden() const;
+    // Open ground around the chase target for the cut: the distance to the nearest building,
+    // but never less than the target's own reach (a car's half length, a runner's step).
+    float target_room() const;
     int total_score() const { return static_cast<int>(score); }
     void set_portrait(bool on);
     void set_shadows(bool on);

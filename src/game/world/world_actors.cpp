@@ -15,6 +15,8 @@
 namespace zb {
 
 WorldActors::WorldActors(World& w) : w_(w), ground_(std::make_unique<CityGround>(w.city())) {
+    // The helicopter keeps clear of the roofs of the streamed city.
+    heli.roofs = [&w](Vec2 p, float r) { return w.city().roof_near(p, r); };
     node->add_child(marker.node);
     jack_hint = Node::make("JackHint");
     jack_hint->mesh = jack_hint_mesh();

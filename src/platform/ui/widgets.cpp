@@ -102,7 +102,9 @@ void Button::draw(DrawList& dl, const Color& m) {
     if (!lay) return;
     Rect tr = text_rect();
     glm::vec2 o = place_block({lay->width, lay->height}, tr, HAlign::Center, VAlign::Center);
-    dl.text(*lay, *font, o, font_colors[state()] * m, outline_size, outline_color * m);
+    const State st = state();
+    const Color oc = st == DISABLED && disabled_outline_color ? *disabled_outline_color : outline_color;
+    dl.text(*lay, *font, o, font_colors[st] * m, outline_size, oc * m);
 }
 
 bool Button::on_pointer(const PointerEvent& e) {

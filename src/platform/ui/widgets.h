@@ -1,6 +1,7 @@
 #pragma once
 // Labels, buttons, the one-line text field and the progress bar.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/text/font.h"
@@ -45,6 +46,8 @@ public:
     Color font_colors[STATE_COUNT];
     float outline_size = 0;
     Color outline_color{0, 0, 0, 1};
+    // The outline of the disabled text; none: the same as the other states.
+    std::optional<Color> disabled_outline_color;
     bool disabled = false;
     bool focusable = false;  // buttons never take keyboard focus here
 
