@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -54,7 +55,7 @@ LaneHit ChaseCity::random_lane_point(Vec2 center, float min_d, float max_d, Rng&
     const bool biased = ahead.x != 0 || ahead.y != 0;
     for (int attempt = 0; attempt < 12; ++attempt) {
         const double a0 = rng.randf();
-        double a = a0 * 2.0 * M_PI;
+        double a = a0 * 2.0 * std::numbers::pi;
         if (biased) {
             const double off = rng.range(-0.9, 0.9);
             a = std::atan2(ahead.y, ahead.x) + off;

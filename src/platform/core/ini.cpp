@@ -1,4 +1,5 @@
 #include "platform/core/ini.h"
+#include "platform/core/parse_real.h"
 
 #include <cctype>
 #include <charconv>
@@ -325,8 +326,7 @@ struct Reader {
         if (tok.empty() || tok == "-") return fail("bad number");
         if (real) {
             double d = 0;
-            auto res = std::from_chars(tok.data(), tok.data() + tok.size(), d);
-            if (res.ec != std::errc() || res.ptr != tok.data() + tok.size()) return fail("bad real number");
+            if (!parse_real(tok, &d)) return fail("bad real number");
             *out = Value(d);
         } else {
             int64_t i = 0;

@@ -35,8 +35,8 @@ public:
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     Value& set(std::string key, Value v);  // replaces in place, or appends
     bool erase(std::string_view key);
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    size_t size() const;
+    bool empty() const;
     const std::vector<Entry>& entries() const { return entries_; }
     std::vector<Entry>& entries() { return entries_; }
     bool operator==(const Map& o) const;
@@ -86,6 +86,10 @@ public:
 private:
     std::variant<std::monostate, bool, int64_t, double, std::string, List, Map> v_;
 };
+
+// Defined once Value is complete: a pair of an incomplete type cannot be instantiated.
+inline size_t Map::size() const { return entries_.size(); }
+inline bool Map::empty() const { return entries_.empty(); }
 
 struct Section {
     std::string name;
