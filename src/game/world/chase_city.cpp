@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/float_math.h"
 #include "platform/core/hash.h"
 #include "platform/core/int_math.h"
 
@@ -58,7 +59,7 @@ LaneHit ChaseCity::random_lane_point(Vec2 center, float min_d, float max_d, Rng&
         double a = a0 * 2.0 * std::numbers::pi;
         if (biased) {
             const double off = rng.range(-0.9, 0.9);
-            a = std::atan2(ahead.y, ahead.x) + off;
+            a = atan2_f(ahead.y, ahead.x) + off;
         }
         const double d = rng.range(min_d, max_d);
         Vec2 p(static_cast<float>(center.x + std::cos(a) * d), static_cast<float>(center.y + std::sin(a) * d));
