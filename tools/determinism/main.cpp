@@ -13,6 +13,7 @@
 //
 // Only the headless core is linked: no window, GPU or font is needed. Numbers are written with
 // printf formats that do not depend on the locale (no grouping, the C locale's point).
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -171,10 +172,7 @@ constexpr int CHASE_SECONDS = 120;
 
 void chase_case() {
     zb::install_car_models();
-    zbtool::fix_run_seed(CHASE_SEED);
-    // The actors' moment-to-moment choices (chatter, effects, some spawns) come from the
-    // process-wide source, seeded from the clock in the game: fixed here.
-    zb::Rng::global().reseed(static_cast<uint64_t>(CHASE_SEED));
+    zbtool::fix_run_seed(CHASE_SEED);  // the run and the process-wide source
     zb::World w;
     std::string ended;
     w.on_game_over.push_back([&](const std::string& reason) { ended = reason; });
@@ -223,6 +221,7 @@ bool is_theme(const std::string& s) {
 // a slow emulator can run the parts side by side (the parts in THEMES order, then the chase,
 // make the whole output).
 int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C");  // the point and no grouping, whatever the environment says
     const std::vector<std::string> a(argv + 1, argv + argc);
     const bool all = a.empty();
     const bool city = !all && a[0] == "city" && (a.size() == 1 || (a.size() == 2 && is_theme(a[1])));
