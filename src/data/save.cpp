@@ -96,9 +96,9 @@ bool contains(const std::vector<T>& v, const T& x) {
 }
 
 int64_t sat_add(int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? I64_MAX : std::numeric_limits<int64_t>::min();
-    return r;
+    if (b > 0 && a > I64_MAX - b) return I64_MAX;
+    if (b < 0 && a < std::numeric_limits<int64_t>::min() - b) return std::numeric_limits<int64_t>::min();
+    return a + b;
 }
 
 std::string trim_name(std::string_view s) { return NameRules::clean(s); }

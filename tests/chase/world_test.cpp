@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -166,7 +167,7 @@ TEST(World, NearMissPaysAndCancelsOnTouch) {
     // A mid-size footprint whatever model was drawn: a bus 6 behind would still be alongside.
     t->half_len = 1.28f;
     t->half_w = 0.62f;
-    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(M_PI));
+    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(std::numbers::pi));
     p->vel = Vec2(12, 0);
     t->vel = Vec2(-8, 0);
     w.time = 5;
@@ -179,7 +180,7 @@ TEST(World, NearMissPaysAndCancelsOnTouch) {
     EXPECT_EQ(w.run_cash, 5);
     EXPECT_EQ(w.combo, 1);
     // Removing a car with a pending pass leaves no reference to it.
-    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(M_PI));
+    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(std::numbers::pi));
     t->vel = Vec2(-8, 0);
     w.time = 9;
     w.tick(0);

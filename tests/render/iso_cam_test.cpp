@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -38,7 +39,7 @@ TEST(IsoCam, FocusSettlesOnTargetPlusLookAhead) {
 TEST(IsoCam, PortraitLeadsAlongTheLongAxis) {
     IsoCam c;  // no view yet: the look-ahead takes a 720 by 1280 view
     c.set_portrait(true);
-    const double depth = IsoCam::PORTRAIT_SIZE * 1280.0 / 720.0 / std::sin(40.0 * M_PI / 180.0);
+    const double depth = IsoCam::PORTRAIT_SIZE * 1280.0 / 720.0 / std::sin(40.0 * std::numbers::pi / 180.0);
     EXPECT_NEAR(c.ground_depth(), depth, 1e-9);
 
     c.look_vel = IsoCam::SCREEN_UP * 30.0;  // straight up the screen: clamped
@@ -129,7 +130,7 @@ TEST(IsoCam, WritesTheCutParametersToItsMaterialOnly) {
         // ... at its distance along the view axis.
         const glm::vec3 p(5, 0.6f, -2);
         EXPECT_NEAR(mat->get<float>("xray_depth", -1), glm::dot(p - c.eye, c.forward()), 1e-3);
-        EXPECT_NEAR(mat->get<float>("xray_depth", -1), 60.0 - 0.6 * std::sin(40.0 * M_PI / 180.0), 1e-3);
+        EXPECT_NEAR(mat->get<float>("xray_depth", -1), 60.0 - 0.6 * std::sin(40.0 * std::numbers::pi / 180.0), 1e-3);
         EXPECT_NEAR(mat->get<float>("cam_proj", -1), 2.0 / c.extent().y, 1e-6);
 
         // xray off writes only the radius, 0.

@@ -10,6 +10,7 @@
 #include "game/world/car.h"
 #include "game/cast/disc_mesh.h"
 #include "game/look/vox.h"
+#include "platform/core/float_math.h"
 
 namespace zb {
 
@@ -126,7 +127,7 @@ void Heli::step(float dt, Vec2 target, Vec2 target_vel) {
     alt += (want - alt) * std::min(1.0f, (want > alt ? 4.0f : 0.8f) * dt);
     if (roofs) alt = std::max(alt, roofs(pos, REACH) + CLEARANCE);
 
-    if (sp > 1.0f) heading += wrap_angle(std::atan2(vel.y, vel.x) - heading) * std::min(1.0f, 2.0f * dt);
+    if (sp > 1.0f) heading += wrap_angle(atan2_f(vel.y, vel.x) - heading) * std::min(1.0f, 2.0f * dt);
     float dip = std::min(0.2f, sp * 0.01f);
 
     spot_pos = Vec2(target.x + 0.6f * std::sin(2.1f * _t), target.y + 0.6f * std::cos(1.7f * _t));

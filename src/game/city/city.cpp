@@ -9,9 +9,8 @@
 
 #include "game/city/props.h"
 #include "game/look/vox.h"
-#include "platform/text/font.h"
-#include "platform/text/text_mesh.h"
 #include "platform/core/int_math.h"
+#include "platform/render/text3d.h"
 
 namespace zb {
 
@@ -86,8 +85,6 @@ MaterialPtr City::pane_material() {
 }
 
 NodePtr City::make_sign(const SignText& t) {
-    static const text::FontPtr FONT = text::Font::asset("fonts/Vazirmatn-Black.ttf");
-    if (!FONT) return nullptr;
     text::Text3D opts;
     opts.font_px = t.font_size;
     opts.pixel_size = float(t.pixel_size);
@@ -95,8 +92,8 @@ NodePtr City::make_sign(const SignText& t) {
     opts.color = t.color;
     opts.outline_color = t.outline;
     opts.billboard = false;  // fixed on its face, readable from the front only
-    MeshPtr mesh = text::make_text_mesh(FONT, t.text, opts);
-    if (!mesh || mesh->empty()) return nullptr;
+    MeshPtr mesh = text::make_text3d("fonts/Vazirmatn-Black.ttf", t.text, opts);
+    if (mesh->empty()) return nullptr;  // no typeface, or a build without the text renderer
     // A sign goes with its wall when the see-through cut opens the wall.
     for (Surface& s : mesh->surfaces)
         if (s.material) s.material->cut_from = Vox::material();

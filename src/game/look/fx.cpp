@@ -8,8 +8,7 @@
 
 #include "game/look/vox.h"
 #include "platform/core/rng.h"
-#include "platform/text/font.h"
-#include "platform/text/text_mesh.h"
+#include "platform/render/text3d.h"
 
 namespace zb {
 
@@ -55,7 +54,6 @@ const Color FLAMES[4] = {hex("#ff5a1f"), hex("#ffb21f"), hex("#ffe066"), hex("#f
 void Fx::set_text_maker(TextMaker maker) { text_maker() = std::move(maker); }
 
 NodePtr Fx::make_floating_text(const TextStyle& st) {
-    static const text::FontPtr font = text::Font::asset("fonts/" + st.font + ".ttf");
     text::Text3D o;
     o.font_px = st.font_size;
     o.pixel_size = st.pixel_size;
@@ -65,7 +63,7 @@ NodePtr Fx::make_floating_text(const TextStyle& st) {
     o.billboard = st.billboard;
     o.on_top = st.no_depth;
     auto n = Node::make("text");
-    n->mesh = text::make_text_mesh(font, st.msg, o);  // no surface when the typeface is missing
+    n->mesh = text::make_text3d("fonts/" + st.font + ".ttf", st.msg, o);  // no surface without a typeface
     n->render_priority = st.render_priority;
     return n;
 }

@@ -32,8 +32,6 @@ namespace zb {
 namespace {
 // Every player-visible text of the plain shell views.
 namespace txt {
-const char* const TITLE = "زرباد!";
-const char* const START = "شروع";
 const char* const RETRY = "دوباره";
 const char* const HOME = "منو";
 const char* const RESUME = "ادامه";
@@ -42,10 +40,7 @@ const char* const BUSTED = "گرفتنت!";
 const char* const DROWNED = "غرق شدی!";
 const char* const REVIVE = "یه فرصت دیگه: ";
 const char* const DOLLAR = " دلار";
-const char* const BEST = "رکورد: ";
-const char* const CASH = "پول: ";
 const char* const SCORE = "امتیاز: ";
-const char* const STARS = " ستاره";
 const char* const NEW_BEST = "رکورد جدید!";
 const char* const MISSIONS_DONE = "مأموریت انجام شد! جایزه‌ت رو از منو بگیر";
 const char* const STEER_HINT_PORTRAIT = "برای فرمان، دکمه‌ی چپ یا راست پایین صفحه را نگه دار";

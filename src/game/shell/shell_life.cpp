@@ -1,8 +1,6 @@
 // The shell's life cycle: the start-up checks on phones, the per-frame quality check, crash
 // context and rebuild countdown, orientation changes, the interface rebuild, the life-cycle
 // notices and the keys and back button mapped through the input rules.
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -13,6 +11,7 @@
 #include "game/world/world_actors.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
+#include "platform/core/memory.h"
 #include "platform/render/renderer.h"
 #include "ui/screens/host.h"
 #include "ui/uik.h"
@@ -26,10 +25,7 @@ constexpr double MIB = 1048576.0;
 std::string crash_path() { return files::in_user_dir(shell::CRASH_CTX_FILE); }
 
 // Heap in use by the process, as the allocator counts it.
-int heap_mib() {
-    const struct mallinfo2 mi = mallinfo2();
-    return static_cast<int>(static_cast<double>(mi.uordblks + mi.hblkhd) / MIB);
-}
+int heap_mib() { return static_cast<int>(heap_in_use_bytes() / MIB); }
 
 // Physical memory, when the platform tells.
 std::optional<double> ram_bytes() {

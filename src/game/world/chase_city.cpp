@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/float_math.h"
 #include "platform/core/hash.h"
 #include "platform/core/int_math.h"
 
@@ -54,10 +56,10 @@ LaneHit ChaseCity::random_lane_point(Vec2 center, float min_d, float max_d, Rng&
     const bool biased = ahead.x != 0 || ahead.y != 0;
     for (int attempt = 0; attempt < 12; ++attempt) {
         const double a0 = rng.randf();
-        double a = a0 * 2.0 * M_PI;
+        double a = a0 * 2.0 * std::numbers::pi;
         if (biased) {
             const double off = rng.range(-0.9, 0.9);
-            a = std::atan2(ahead.y, ahead.x) + off;
+            a = atan2_f(ahead.y, ahead.x) + off;
         }
         const double d = rng.range(min_d, max_d);
         Vec2 p(static_cast<float>(center.x + std::cos(a) * d), static_cast<float>(center.y + std::sin(a) * d));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -150,7 +151,7 @@ LanePose face_target(const LanePose& p, Vec2 target) {
     const Vec2 right(-d.y, d.x);
     LanePose out = p;
     out.pos = p.pos - right * (2.0f * p.offset);
-    out.heading = p.heading + static_cast<float>(M_PI);
+    out.heading = p.heading + static_cast<float>(std::numbers::pi);
     return out;
 }
 

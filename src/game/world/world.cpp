@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -232,7 +233,7 @@ void World::reset(int car_index) {
     cars.push_back(std::move(pc));
     // 10. Two opening police cars, at rest.
     _add_cop({-32.0f, 1.5f}, 0.0f, "police");
-    _add_cop({1.5f, 78.0f}, -static_cast<float>(M_PI) / 2.0f, "police");
+    _add_cop({1.5f, 78.0f}, -static_cast<float>(std::numbers::pi) / 2.0f, "police");
     // 11. Ten traffic tries around the start.
     for (int i = 0; i < 10; ++i) _spawn_traffic(START, 14.0f, 55.0f);
     // 12. Parked cars, all at once.

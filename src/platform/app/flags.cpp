@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/core/log_text.h"
-#include "platform/core/numbers.h"
+#include "platform/core/parse_real.h"
 
 namespace zb {
 

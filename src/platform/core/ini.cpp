@@ -1,6 +1,5 @@
 #include "platform/core/ini.h"
-
-#include "platform/core/numbers.h"
+#include "platform/core/parse_real.h"
 
 #include <cctype>
 #include <charconv>

@@ -99,7 +99,7 @@ private:
     std::variant<std::monostate, bool, int64_t, double, std::string, List, Map> v_;
 };
 
-// Defined once Value is whole (some standard libraries need the element type complete here).
+// Defined once Value is complete: a pair of an incomplete type cannot be instantiated.
 inline size_t Map::size() const { return entries_.size(); }
 inline bool Map::empty() const { return entries_.empty(); }
 

@@ -56,4 +56,8 @@ MeshPtr make_text_mesh(const FontPtr& font, std::string_view utf8, const Text3D&
     return mesh;
 }
 
+MeshPtr make_asset_text_mesh(const std::string& font_asset, std::string_view utf8, const Text3D& opts) {
+    return make_text_mesh(Font::asset(font_asset), utf8, opts);
+}
+
 }  // namespace zb::text
