@@ -71,7 +71,8 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
                 continue;
             }
             const std::string& v = args[++i];
-            if (!zb::screen_info(v)) errors->push_back("--screen: no screen \"" + v + "\"");
+            // "garage:paint" and the like: a screen id and a view of that screen's own.
+            if (!zb::screen_info(v.substr(0, v.find(':')))) errors->push_back("--screen: no screen \"" + v + "\"");
             else f.screen = v;
         } else if (a == "--no-ads") {
             f.ads = false;

@@ -21,6 +21,11 @@ void set_main_view_size(glm::vec2 s);
 class Host {
 public:
     Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    // The host that draws the main view (the last one given a view size), or null.
+    static Host* main();
     Control& root() { return *root_; }
     void set_view_size(glm::vec2 s);  // also the main view size
     glm::vec2 view_size() const { return view_; }
