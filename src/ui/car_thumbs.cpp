@@ -155,6 +155,7 @@ void CarThumbs::_show(int car) {
     s.car = car;
     s.frames = 0;
     s.shown_gen = s.gen[car];
+    s.view->hold = false;
     const CarDef& d = Cat::car(car);
     s.node->mesh = CarModels::mesh(d.model, paint_of()(car));
     Box b;
@@ -165,7 +166,11 @@ void CarThumbs::_show(int car) {
 void CarThumbs::_drawn() {
     State& s = st();
     if (!s.busy || !s.view) return;
-    if (++s.frames < 2) return;
+    // One car per two frames; the first one's picture is all it takes, so the view keeps it.
+    if (++s.frames < 2) {
+        s.view->hold = true;
+        return;
+    }
     const int car = s.car;
     if (s.gen[car] != s.shown_gen) {
         _show(car);  // repainted while on the view: draw it in its new paint

@@ -52,6 +52,10 @@ void OffscreenView::drawn_once() {
 
 void OffscreenView::render_live(Renderer& r) {
     each_live([&](OffscreenView& v) {
+        if (v.hold && v.view_.drawn()) {
+            v.drawn_once();
+            return;
+        }
         v.camera.viewport = {v.view_.width(), v.view_.height()};
         r.render(v.scene, v.camera, v.view_);
         if (v.view_.drawn()) v.drawn_once();

@@ -29,6 +29,9 @@ public:
     Scene scene;
     Camera camera;
     bool active = true;  // drawn every frame while set
+    // While set, the last picture is kept: the view is not drawn again, but every frame still
+    // counts and runs on_drawn (a caller that needs one picture per so many frames).
+    bool hold = false;
     // Runs after every frame drawn into the view (the GL context is current then, so the picture
     // can be read). It may drop views, this one included.
     std::function<void()> on_drawn;

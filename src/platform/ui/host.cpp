@@ -36,6 +36,7 @@ void Host::draw(DrawList& dl, glm::ivec2 target_px) {
     dl.clear();
     dl.set_target_size(target_px);
     dl.set_raster_scale(float(target_px.y) / view_.y);
+    pixel_scale_ = float(target_px.y) / view_.y;
     Xform s;
     s.x = {float(target_px.x) / view_.x, 0};
     s.y = {0, float(target_px.y) / view_.y};

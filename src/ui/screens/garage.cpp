@@ -257,7 +257,9 @@ ui::Control* Garage::_stat_rows(VBox* col, bool tuned) {
 // The offscreen world of the open tab's preview: the store's on a plate over a transparent
 // background, the showroom's on a floor with a soft shadow over its own colour.
 void Garage::_preview_stage(bool showroom) {
-    _view = OffscreenView::make(UIK::pxi(780), UIK::pxi(560), save.view_msaa());
+    // Made at about the pixels it will cover; it follows its widget's size from the first draw.
+    const float k = Host::main() ? Host::main()->pixel_scale() : 1.0f;
+    _view = OffscreenView::make(int(UIK::px(780) * k), int(UIK::px(showroom ? 560 : 380) * k), save.view_msaa());
     Scene& sc = _view->scene;
     sc.sun.direction = glm::normalize(glm::vec3(-0.6f, -0.8f, -0.3f));
     sc.sun.energy = showroom ? 1.0f : 0.9f;

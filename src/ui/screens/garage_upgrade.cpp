@@ -164,7 +164,9 @@ void Garage::_up_tech_row(const UpgradeDef& u) {
     bar->set_value(float(r.level));
     bar->h_flags = SIZE_EXPAND_FILL;
     bar->v_flags = SIZE_SHRINK_CENTER;
-    lv->add(UIK::label(garage::bonus_text(u, r.level), 40, BONUS, 8, true));
+    auto bonus = UIK::label(garage::bonus_text(u, r.level), 40, BONUS, 8, true);
+    bonus->custom_min_size.x = UIK::px(110);
+    lv->add(std::move(bonus));
     auto* b = static_cast<Button*>(row->add(UIK::button(r.action.text, r.action.col, r.action.dark, 40, {300, 100})));
     b->disabled = !r.action.enabled;
     b->v_flags = SIZE_SHRINK_CENTER;
