@@ -61,7 +61,8 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
            "open that screen of the screen host (garage, settings, pause, ...) once the menu stands; with --autostart, "
            "once the chase runs",
            0, inf, false, false, [&f](const std::string& v, double) {
-               if (!zb::screen_info(v)) return "no screen \"" + zb::log_escape(v, 80) + "\"";
+               // "garage:paint" and the like: a screen id and a view of that screen's own.
+               if (!zb::screen_info(v.substr(0, v.find(':')))) return "no screen \"" + zb::log_escape(v, 80) + "\"";
                f.screen = v;
                return std::string();
            }});

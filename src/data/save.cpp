@@ -1049,11 +1049,10 @@ bool Save::buy_upgrade(int i, std::string_view part) {
     if (!valid_car(i) || !Cat::upgrade(part)) return false;
     int level = upgrade_level(i, part);
     if (level >= Cat::UPGRADE_MAX) return false;
-    if (!spend(Cat::upgrade_price(i, level + 1))) return false;
-    upgrades[std::string(Cat::car(i).id)][std::string(part)] = level + 1;
-    _garage_event("g_tune", nullptr);
-    save();
-    return true;
+    return _purchase(Cat::upgrade_price(i, level + 1), [&] {
+        upgrades[std::string(Cat::car(i).id)][std::string(part)] = level + 1;
+        _garage_event("g_tune", nullptr);
+    });
 }
 
 CarDef Save::tuned_stats(int i) const {
@@ -1081,18 +1080,18 @@ std::string Save::cos_option(int i, std::string_view part) const {
     return o == it->second.end() ? std::string() : o->second;
 }
 
-bool Save::buy_cos(int i, std::string_view part) {
+bool Save::buy_cos(int i, std::string_view part, std::string_view fit) {
     if (!valid_car(i)) return false;
     const CosmeticDef* def = nullptr;
     for (const CosmeticDef* c : Cat::cosmetics_for(i))
         if (c->id == part) def = c;
     if (!def) return false;  // unknown, or barred from this model
     if (has_cos(i, part)) return false;
-    if (!spend(def->price)) return false;
-    cos_owned[std::string(Cat::car(i).id)].push_back(std::string(part));
-    _garage_event("g_cos", nullptr);
-    save();
-    return true;
+    return _purchase(def->price, [&] {
+        cos_owned[std::string(Cat::car(i).id)].push_back(std::string(part));
+        if (!fit.empty()) cosmetics[std::string(Cat::car(i).id)][std::string(part)] = std::string(fit);
+        _garage_event("g_cos", nullptr);
+    });
 }
 
 void Save::set_cos(int i, std::string_view part, std::string_view option) {
@@ -1112,6 +1111,51 @@ CosColors Save::cos_colors(int i) const {
             }
     }
     return out;
+}
+
+bool Save::_purchase(int64_t price, const std::function<void()>& grant) {
+    // A negative price would pay the player: refused like a price the cash can't cover.
+    if (price < 0 || cash < price) return false;
+    const int64_t cash0 = cash;
+    const std::vector<int> owned0 = owned;
+    const int car0 = car;
+    const auto paint0 = paint;
+    const auto upgrades0 = upgrades;
+    const auto cos_owned0 = cos_owned;
+    const auto cosmetics0 = cosmetics;
+    const std::vector<MissionSlot> missions0 = missions;
+    cash -= price;
+    grant();
+    if (!_write(file_text())) {
+        cash = cash0;
+        owned = owned0;
+        car = car0;
+        paint = paint0;
+        upgrades = upgrades0;
+        cos_owned = cos_owned0;
+        cosmetics = cosmetics0;
+        missions = missions0;
+        return false;
+    }
+    changed.emit();
+    cash_changed.emit(cash);
+    return true;
+}
+
+bool Save::buy_car(int i) {
+    if (!valid_car(i) || contains(owned, i)) return false;
+    return _purchase(Cat::car(i).price, [&] {
+        owned.push_back(i);
+        car = i;
+    });
+}
+
+bool Save::buy_paint(int i, const Color& color) {
+    if (!valid_car(i)) return false;
+    return _purchase(Cat::PAINT_FEE, [&] {
+        paint[std::string(Cat::car(i).id)] = to_hex(color);
+        _garage_event("g_paint", &color);
+    });
 }
 
 // ---------------------------------------------------------------- prize paints and cities

@@ -275,9 +275,14 @@ public:
     CarDef tuned_stats(int i) const;
     bool has_cos(int i, std::string_view part) const;
     std::string cos_option(int i, std::string_view part) const;
-    bool buy_cos(int i, std::string_view part);
+    // With fit, the bought part is fitted in that option by the same write.
+    bool buy_cos(int i, std::string_view part, std::string_view fit = "");
     void set_cos(int i, std::string_view part, std::string_view option);
     CosColors cos_colors(int i) const;
+    // Purchases (buy_upgrade and buy_cos too): each takes the price and grants the item in one
+    // write of the profile; when that write fails, neither happens and false is returned.
+    bool buy_car(int i);                        // a car not owned: owned and driven from now on
+    bool buy_paint(int i, const Color& color);  // PAINT_FEE for a colour that is not the factory one
 
     // ---- prize paints and cities
     bool has_color(std::string_view id) const;
@@ -314,6 +319,9 @@ private:
     bool _name_ok(const std::string& name) const;
     Clock& _clock() const;
     Rng& _rng() const;
+    // Takes the price and runs grant, then writes once; a failed write puts back the cash and
+    // every garage field grant may touch.
+    bool _purchase(int64_t price, const std::function<void()>& grant);
 
     SaveOptions opts_;
     std::string path_;

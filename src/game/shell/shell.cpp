@@ -10,6 +10,7 @@
 #include "platform/app/app.h"
 #include "platform/core/log_text.h"
 #include "platform/render/gl.h"
+#include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/gl_backend.h"
@@ -91,6 +92,9 @@ public:
     void set_orientation(const std::string& mode) override { m_.set_orientation(mode); }
     void reload_after_restore() override { m_.reload_after_restore(); }
     void toast(const std::string& t, Color c) override { m_.toast(t, c); }
+    void set_rate_pending(bool on) override { m_.rate_pending = on; }
+    Ads* ads() override { return &m_.ads; }
+    Analytics* analytics() override { return &m_.analytics; }
 
 private:
     Main& m_;
@@ -133,6 +137,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
         s.color = save_.car_color(i);
         s.stats = CarStats::of(save_.tuned_stats(i));
         s.upgrade_levels = save_.upgrade_level_sum(i);
+        for (const auto& [part, col] : save_.cos_colors(i).entries) s.cos[part] = col;
         return s;
     };
     world.profile.city = [this] { return save_.city; };
@@ -710,6 +715,9 @@ void Main::frame(double real_dt) {
 
 void Main::draw(int width, int height) {
     world.cam.set_view_size(width, height);
+    // The interface's own 3D views (garage previews, car thumbnails) first: what their callbacks
+    // change in the interface is laid out below.
+    if (gl_ok_) OffscreenView::render_live(*renderer_);
     if (gl_ok_) renderer_->render_to_screen(scene.scene, world.cam, width, height);
     scene.scene.end_frame();
     if (ui_ready_) {
@@ -724,6 +732,12 @@ void Main::event(const SDL_Event& e) {
     const int w = app_.drawable_width(), h = app_.drawable_height();
     if (_life_event(e)) return;
     if (world.intro_t >= 0) return;
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && host_->focused_field()) {
+        // Typing into a field: its keys (erase, enter) go to the field, letters never steer or
+        // pause; only the escape key keeps its meaning.
+        if (host_->handle_event(e, {w, h})) return;
+        if (e.key.keysym.sym != SDLK_ESCAPE) return;
+    }
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Keycode k = e.key.keysym.sym;

@@ -131,6 +131,7 @@ public:
     std::string screen;  // the open panel: "", "over", "pause"
     bool paused() const;
     bool travelling = false;
+    bool rate_pending = false;  // a rating prompt is due at the next idle menu (after a car purchase)
     Ads ads;
     Analytics analytics;
     // Interface parts (owned by the interface tree; null before the interface is built).

@@ -227,6 +227,7 @@ void World::reset(int car_index) {
     pc->setup(setup.model, setup.color, setup.stats);
     pc->upgrade_levels = match_cfg.active ? 0 : setup.upgrade_levels;
     pc->place(START, 0.0f);
+    if (!match_cfg.active && !setup.cos.empty()) pc->apply_cosmetics(setup.cos);
     _last_dry_pos = START;
     _last_dry_ang = 0;
     player = pc.get();

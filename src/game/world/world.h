@@ -47,6 +47,7 @@ struct PlayerCarSetup {
     Color color{0.9f, 0.2f, 0.2f, 1};
     CarStats stats;
     int upgrade_levels = 0;
+    CarCosmetics cos;  // fitted cosmetic part -> colour of its option
     // The catalogue row as it stands: model, factory colour and stats.
     static PlayerCarSetup from_row(const CarDef& d) {
         PlayerCarSetup s;

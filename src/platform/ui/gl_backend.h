@@ -1,7 +1,10 @@
 #pragma once
 // Draws a DrawList with OpenGL ES 3.0: one vertex and index upload per frame, one texture per
-// atlas page (re-sent only when the page changed), one draw call per list command.
+// atlas page (re-sent only when the page changed) and per picture drawn, one draw call per list
+// command.
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,16 @@ public:
 
 private:
     unsigned prog_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int u_target_ = -1, u_tex_ = -1;
+    int u_target_ = -1, u_tex_ = -1, u_mode_ = -1;
+    // Textures of the pictures drawn (TexRef images), while someone holds the picture.
+    struct Picture {
+        const Image* key;
+        std::weak_ptr<const Image> image;
+        unsigned tex = 0;
+        uint32_t version = ~0u;
+    };
+    std::list<Picture> pictures_;
+    unsigned picture_texture(const std::shared_ptr<const Image>& img);
     struct Page {
         unsigned tex = 0;
         uint32_t version = ~0u;

@@ -81,6 +81,7 @@ public:
     size_t max_length = 0;  // in characters; 0: no limit
     std::shared_ptr<StyleBox> style, focus_style;
     bool editable = true;
+    bool centred = false;  // the text (and the placeholder) stand in the middle of the field
 
     const std::string& text() const { return text_; }
     void set_text(const std::string& t);        // sanitised, cut to max_length, no signal

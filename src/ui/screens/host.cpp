@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 #include <glm/geometric.hpp>
 
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
+#include "ui/screens/garage.h"
 
 namespace zb {
 
@@ -57,6 +59,14 @@ const std::vector<ScreenInfo>& screen_table() {
     return t;
 }
 
+// Screens whose contents are built; the others open their coming frame.
+const std::map<std::string, ScreenOpener>& screen_openers() {
+    static const std::map<std::string, ScreenOpener> t = {
+        {"garage", open_garage},
+    };
+    return t;
+}
+
 const ScreenInfo* screen_info(const std::string& id) {
     for (const ScreenInfo& s : screen_table())
         if (id == s.id) return &s;
@@ -93,6 +103,7 @@ Screens::~Screens() = default;
 
 void Screens::free_children_later() {
     while (!children().empty()) graveyard_.push_back(take(children().back().get()));
+    if (state) states_gone_.push_back(std::move(state));
 }
 
 void Screens::close() {
@@ -106,8 +117,9 @@ void Screens::close() {
 }
 
 void Screens::refresh_current() {
-    // The garage, shop and wheel screens add their own money-dependent redraws; the others
-    // show nothing that depends on cash.
+    // Screens with money-dependent parts redraw them through their state; the others show
+    // nothing that depends on cash.
+    if (state && !current.empty()) state->refresh();
 }
 
 DialogView Screens::_begin(const std::string& name_, const std::string& title, float width, bool closable) {
@@ -139,9 +151,16 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
     return v;
 }
 
-bool Screens::open(const std::string& id, const std::string& title) {
+bool Screens::open(const std::string& id_sub, const std::string& title) {
+    const size_t colon = id_sub.find(':');
+    const std::string id = id_sub.substr(0, colon);
     const ScreenInfo* info = screen_info(id);
     if (!info) return false;
+    auto opener = screen_openers().find(id);
+    if (opener != screen_openers().end()) {
+        opener->second(*this, colon == std::string::npos ? std::string() : id_sub.substr(colon + 1));
+        return true;
+    }
     std::string t = title.empty() ? std::string(info->title) : title;
     DialogView d = _begin(id, t, info->width, info->closable);
     current_title = title;
@@ -186,6 +205,7 @@ void Screens::refit() {
 
 void Screens::step(float dt) {
     graveyard_.clear();
+    states_gone_.clear();
     if (fit_wait_ >= 0) {
         if (fit_wait_ > 0) {
             --fit_wait_;
@@ -219,6 +239,8 @@ void Screens::step(float dt) {
     }
     // A frame taller than the view keeps its holder's size when the view changes: fit again.
     if (fit_wait_ < 0 && fit_panel_h_.alive() && main_view_size() != fit_view_) refit();
+    // The open screen's own frame step (the garage's turntable), then the fling.
+    if (state && !current.empty()) state->step(dt);
     // Fling of the vertical list.
     if (!_ds_down && std::abs(_ds_vel) >= 20 && _ds_scroll && _ds_h.alive()) {
         const float old = _ds_scroll->scroll;

@@ -18,6 +18,9 @@ namespace zb {
 
 class MenuScreen;
 class Notify;
+class Ads;
+class Analytics;
+class Screens;
 
 // What the back button and the pause key do while a screen is open.
 enum class BackRule { Close, Nothing, Resume };
@@ -69,7 +72,21 @@ public:
     virtual void start_match(const MatchInfo&) {}
     virtual void toast(const std::string&, Color) {}
     virtual void wheel_spin_with_ad() {}
+    virtual Ads* ads() { return nullptr; }
+    virtual Analytics* analytics() { return nullptr; }
 };
+
+// What a screen with contents of its own keeps while it is open (the garage's tabs): stepped
+// every displayed frame, asked by refresh_current to redraw what depends on money, and freed
+// with its screen.
+class ScreenState {
+public:
+    virtual ~ScreenState() = default;
+    virtual void step(float /*dt*/) {}
+    virtual void refresh() {}
+};
+// Opens a screen's own contents; sub is what followed "id:" in the id asked for ("" for none).
+using ScreenOpener = void (*)(Screens& host, const std::string& sub);
 
 // A screen that waits for a network answer takes a ticket when it opens; an answer whose ticket is
 // no longer the latest, or whose widget is gone, is dropped.
@@ -104,6 +121,7 @@ public:
     std::string current;
     std::string current_title;  // the title the open screen was opened with ("" for its own)
     DialogView _dlg;
+    std::unique_ptr<ScreenState> state;  // the open screen's own, when it has one
     // Microseconds since start; injected by tests.
     std::function<int64_t()> now_us;
 
@@ -112,8 +130,8 @@ public:
     ui::Signal<> closed;
     void refresh_current();
 
-    // Opens a screen whose own contents come later: its titled frame saying it is on its way.
-    // Unknown ids open nothing and return false.
+    // Opens a screen: its own contents where it has an opener, else its titled frame saying it is
+    // on its way. "id:sub" hands sub to the opener. Unknown ids open nothing and return false.
     bool open(const std::string& id, const std::string& title = "");
     DialogView _begin(const std::string& name, const std::string& title, float width = 1200.0f, bool closable = true);
 
@@ -155,6 +173,7 @@ private:
     bool ds_input(ui::Control* src, bool on_list, const ui::PointerEvent& e);
     bool hs_input(ui::Control* src, const ui::PointerEvent& e);
     std::vector<std::unique_ptr<ui::Control>> graveyard_;
+    std::vector<std::unique_ptr<ScreenState>> states_gone_;  // freed at the next step, like the widgets
     int fit_wait_ = -1;  // displayed frames left before fitting; -1: none pending
     LifeHandle fit_panel_h_, fit_holder_h_;
     ui::Control* fit_holder_ = nullptr;
