@@ -234,6 +234,9 @@ DialogRecord UIK::dialog(const std::string& title, float width, bool closable) {
     // keep clear of the border in portrait too.
     auto* inset = col->make<MarginBox>();
     inset->margin[LEFT] = inset->margin[RIGHT] = px(18);
+    // The inset takes whatever height the frame gives beyond the title, so a body that asks to
+    // fill the frame (a screen sized to the view) still can.
+    inset->v_flags = SIZE_EXPAND_FILL;
     d.body = inset->make<VBox>();
     d.body->gap = px(16);
     return d;
