@@ -437,6 +437,23 @@ ini::Document Save::to_document() const {
         e.set("missions", feeds);
         p.set("run_pending", e);
     }
+    if (duel_pending) {
+        const PendingDuel& d = *duel_pending;
+        Map e;
+        e.set("duel", d.duel);
+        e.set("role", d.role);
+        e.set("car", d.car);
+        e.set("city", d.city);
+        e.set("seed", int64_t(d.seed));
+        e.set("stake", d.stake);
+        if (d.has_rival) {
+            e.set("rival_name", d.rival_name);
+            e.set("rival_score", d.rival_score);
+            e.set("rival_ghost", d.rival_ghost);
+        }
+        e.set("at", d.at);
+        p.set("duel_pending", e);
+    }
     _write_settings(doc.add_section("s"));
     return doc;
 }
@@ -484,6 +501,7 @@ void Save::_reset_fields_to_defaults() {
     cos_owned.clear();
     cosmetics.clear();
     run_pending.reset();
+    duel_pending.reset();
     new_unlock.clear();
 }
 
@@ -692,6 +710,28 @@ void Save::apply_document(const ini::Document& doc) {
         run_pending = std::move(r);
     }
 
+    // An accepted duel not raced yet: its stake is paid, so a readable record is kept whatever
+    // else is odd about it; one without a duel id or a side is no duel.
+    if (const Value* dv = p.find("duel_pending"); dv && dv->is_map()) {
+        const Map& m = dv->as_map();
+        PendingDuel d;
+        d.duel = read_count(m, "duel");
+        d.role = read_text(m, "role");
+        d.car = read_text(m, "car").substr(0, 32);
+        d.city = read_text(m, "city").substr(0, 32);
+        d.seed = static_cast<uint32_t>(read_int(m, "seed", 0, 0, 0xFFFFFFFFLL));
+        d.stake = read_count(m, "stake");
+        if (const Value* rn = m.find("rival_name"); rn && rn->is_text()) {
+            d.has_rival = true;
+            d.rival_name = utf8::cut(rn->as_text(), 32);
+            d.rival_score = read_count(m, "rival_score");
+            d.rival_ghost = read_text(m, "rival_ghost");
+            if (d.rival_ghost.size() > PendingDuel::GHOST_MAX) d.rival_ghost.clear();
+        }
+        d.at = read_count(m, "at");
+        if (d.duel > 0 && (d.role == "a" || d.role == "b")) duel_pending = std::move(d);
+    }
+
     _read_settings(doc.section("s"));
 }
 
@@ -711,7 +751,10 @@ bool Save::apply_cloud_text(std::string_view text) {
     _write_settings(doc.add_section("s"));
     if (!_write(ini::write(doc))) return false;
     std::vector<int64_t> local_claimed = claimed;
+    std::optional<PendingDuel> local_duel = duel_pending;
     apply_document(doc);
+    // A duel accepted (and paid for) on this device stays this device's to race.
+    if (local_duel) duel_pending = std::move(local_duel);
     // A claim paid on either device stays paid.
     for (int64_t id : local_claimed)
         if (!contains(claimed, id)) claimed.push_back(id);

@@ -90,6 +90,25 @@ struct PendingRun {
     bool operator==(const PendingRun&) const = default;
 };
 
+// A duel the online service has accepted (the stake paid) whose race has not started. It is kept
+// in the profile (section p, key duel_pending) from the acceptance, in the same write as the
+// stake, until the race starts, so that a closed or replaced screen never loses the stake; the
+// duel screen offers it at its next opening.
+struct PendingDuel {
+    static constexpr size_t GHOST_MAX = 128 * 1024;  // characters of the rival's ghost text
+    int64_t duel = 0;
+    std::string role;  // "a" or "b"
+    std::string car, city;
+    uint32_t seed = 0;
+    int64_t stake = 0;
+    bool has_rival = false;
+    std::string rival_name;
+    int64_t rival_score = 0;
+    std::string rival_ghost;
+    int64_t at = 0;  // Unix seconds of the acceptance
+    bool operator==(const PendingDuel&) const = default;
+};
+
 // What loading the profile file found. Failures are values: the game starts either way.
 struct LoadResult {
     enum class Source { None, File, Backup };
@@ -167,6 +186,7 @@ public:
     std::map<std::string, std::vector<std::string>> cos_owned;            // car id -> parts
     std::map<std::string, std::map<std::string, std::string>> cosmetics;  // car id -> part -> option
     std::optional<PendingRun> run_pending;  // a finished run not counted yet; stored only when set
+    std::optional<PendingDuel> duel_pending;  // an accepted duel not raced yet; stored only when set
 
     // ---- device settings (section s)
     bool sound = true;

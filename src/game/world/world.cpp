@@ -153,6 +153,9 @@ void World::honk(Car& c) {
 void World::_free_run() {
     for (auto& c : cars) _dead.push_back(std::move(c));
     cars.clear();
+    for (auto& g : ghosts) g->node->queue_free();
+    ghosts.clear();
+    ghost_rec.clear();
     player = nullptr;
     heli = heli_leaving = false;
     _parked_keys.clear();
@@ -232,6 +235,7 @@ void World::reset(int car_index) {
     _last_dry_ang = 0;
     player = pc.get();
     cars.push_back(std::move(pc));
+    if (match_cfg.active) _make_ghosts(setup.model);
     // 10. Two opening police cars, at rest.
     _add_cop({-32.0f, 1.5f}, 0.0f, "police");
     _add_cop({1.5f, 78.0f}, -static_cast<float>(std::numbers::pi) / 2.0f, "police");
@@ -249,6 +253,28 @@ void World::reset(int car_index) {
     running = true;
     _sync_target();
     _flush_removed();
+}
+
+void World::_make_ghosts(const std::string& model) {
+    for (size_t i = 0; i < match_cfg.ghosts.size(); ++i) {
+        const RivalGhost& r = match_cfg.ghosts[i];
+        auto g = std::make_unique<GhostCar>();
+        g->setup(r.track, model, hex(GHOST_COLORS[i % GHOST_COLORS.size()]), r.name,
+                 !actors || actors->build_scene);
+        if (actors) actors->node->add_child(g->node);
+        ghosts.push_back(std::move(g));
+    }
+}
+
+void World::_record_ghost(double dt) {
+    // While the chase runs and has not ended: the runner on foot, else the car (with its flight).
+    if (!chasing || game_ended) return;
+    if (actors && actors->runner) {
+        const Runner& r = *actors->runner;
+        ghost_rec.record(dt, glm::dvec2(r.pos), r.ang, true, false);
+    } else if (player) {
+        ghost_rec.record(dt, glm::dvec2(player->pos), player->ang, false, player->air);
+    }
 }
 
 void World::start_chase() {
@@ -297,8 +323,13 @@ void World::tick(double dt_in) {
     // 1. Run clock.
     T("clock");
     if (chasing && !game_ended) time += dt_in;
+    _record_ghost(dt_in);
     // 2. Ghosts.
     T("ghosts");
+    for (auto& g : ghosts) {
+        g->show_at(chasing ? time : 0.0);
+        g->set_view_extent(static_cast<float>(cam.eased_size()));
+    }
     // 3. Countdowns.
     T("countdowns");
     shield_t = std::max(0.0, shield_t - dt_in);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/cat.h"
@@ -19,6 +20,9 @@
 #include "game/cast/traffic.h"
 #include "game/world/chase_city.h"
 #include "game/world/chase_rules.h"
+#include "game/world/ghost_car.h"
+#include "game/world/ghost_track.h"
+#include "game/world/match.h"
 #include "game/look/fx.h"
 #include "game/look/iso_cam.h"
 #include "game/world/vehicle_fx.h"
@@ -27,19 +31,6 @@
 namespace zb {
 
 class WorldActors;
-
-struct GhostSpec {
-    std::string name;
-    std::string track;
-};
-// The online match being played; empty seed and car outside a match.
-struct MatchConfig {
-    bool active = false;
-    uint32_t seed = 0;
-    std::string city;
-    std::string car;
-    std::vector<GhostSpec> ghosts;
-};
 
 // What the world needs of the profile and the catalogue for one run.
 struct PlayerCarSetup {
@@ -152,6 +143,11 @@ public:
     std::optional<glm::vec2> runner_pos() const override;
     Car* player = nullptr;
     Rng rng;
+    // The run's recording (from the chase start to its end) and the rivals replayed in a match.
+    GhostTrack ghost_rec;
+    std::vector<std::unique_ptr<GhostCar>> ghosts;
+    static constexpr std::array<std::string_view, 7> GHOST_COLORS = {"#7dd8ff", "#ff8ad8", "#9dff8a", "#ffd27d",
+                                                                     "#c49dff", "#ff9d7d", "#7dffd8"};
     ChaseCity& city() { return *city_; }
     const ChaseCity& city() const { return *city_; }
     // The car when it is still in the run (checked handles of pending passes, the car last left).
@@ -235,6 +231,8 @@ public:
 
 private:
     void _free_run();
+    void _make_ghosts(const std::string& model);
+    void _record_ghost(double dt);
     void _apply_lighting();
     void _update_heat(double dt);
     void _near_misses();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/match.h"
 #include "platform/app/lifetime.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/control.h"
@@ -44,11 +45,6 @@ Fit fit_to_view(glm::vec2 view, glm::vec2 panel_size, glm::vec2 panel_min, glm::
                 glm::vec2 holder_size, float size_factor);
 
 // The shell's side of every player command a screen gives. Every member does nothing by default.
-struct MatchInfo {
-    std::string kind;  // "league" or "duel"
-    std::string week, duel, role;
-    int64_t stake = 0;
-};
 class ScreenShell {
 public:
     virtual ~ScreenShell() = default;
@@ -69,7 +65,7 @@ public:
     virtual void revive() {}
     virtual void revive_with_ad() {}
     virtual void set_orientation(const std::string&) {}
-    virtual void start_match(const MatchInfo&) {}
+    virtual void start_match(const MatchInfo&, const MatchConfig&) {}
     virtual void toast(const std::string&, Color) {}
     virtual void wheel_spin_with_ad() {}
     virtual Ads* ads() { return nullptr; }
