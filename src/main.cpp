@@ -1,11 +1,13 @@
 // Process start of the game: the catalogue and numerals (constant tables) come first, then the
 // profile that consults them, the sound service, and last the application shell with its world.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "data/cat.h"
 #include "data/save.h"
+#include "game/city/blocks.h"
 #include "game/world/car_model_bridge.h"
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
@@ -24,6 +26,7 @@ struct ShellFlags {
     bool landscape = false;
     bool ads = true;
     std::string screen;
+    std::string near;
     std::vector<std::string> rest;
 };
 
@@ -73,6 +76,15 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             const std::string& v = args[++i];
             if (!zb::screen_info(v)) errors->push_back("--screen: no screen \"" + v + "\"");
             else f.screen = v;
+        } else if (a == "--near") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--near needs a block kind");
+                continue;
+            }
+            const std::string& v = args[++i];
+            const auto& kinds = zb::Blocks::all_kinds();
+            if (std::find(kinds.begin(), kinds.end(), v) == kinds.end()) errors->push_back("--near: no block kind \"" + v + "\"");
+            else f.near = v;
         } else if (a == "--no-ads") {
             f.ads = false;
         } else if (a == "--landscape") {
@@ -126,6 +138,7 @@ int main(int argc, char** argv) {
     mopts.headless = flags.headless;
     mopts.ads = shell_flags.ads;
     mopts.open_screen = shell_flags.screen;
+    mopts.start_near = shell_flags.near;
     mopts.analytics_log = zb::files::user_dir() + "/analytics.log";
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
@@ -133,7 +146,15 @@ int main(int argc, char** argv) {
     auto shell = make_shell();
 
     app.on_tick([&](double dt) { shell->tick(dt); });
+    int near_rc = 0;
     app.on_frame([&](double real_dt) {
+        // --near with no block of that kind in reach of this run's city: a clear refusal.
+        if (!shell->world.start_error.empty() && near_rc == 0) {
+            std::fprintf(stderr, "zarbad: %s\n", shell->world.start_error.c_str());
+            near_rc = 2;
+            app.quit();
+            return;
+        }
         shell->frame(real_dt);
         // A restore or a progress reset: a new shell, a new world, the start-up again.
         if (shell->reload_requested()) {
@@ -145,7 +166,8 @@ int main(int argc, char** argv) {
     });
     app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
-    const int rc = app.run();
+    const int run_rc = app.run();
+    const int rc = near_rc != 0 ? near_rc : run_rc;
     shell.reset();
     sfx.reset();
     return rc;

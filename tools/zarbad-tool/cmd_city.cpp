@@ -94,7 +94,7 @@ void light_scene(zb::Scene& s, bool night, const std::string& theme) {
 
 // Streams the city around a ground point and writes it under the chase camera; prints one line.
 int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool night, bool landscape,
-               const std::string& file) {
+               const std::string& file, bool cut = true) {
     const int w = landscape ? 1280 : 720, h = landscape ? 720 : 1280;
     zb::Blocks::apply_theme(theme);
     zb::Scene scene;
@@ -108,6 +108,7 @@ int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool 
     zb::IsoCam cam;
     cam.set_portrait(!landscape);
     cam.set_view_size(w, h);
+    cam.xray = cut;
     cam.snap(focus);
     std::string err;
     zb::Image img = zb::render_image(scene, cam, w, h, 4, &err);
@@ -135,7 +136,7 @@ glm::dvec2 chunk_centre(long long i, long long j) {
 
 static Command cityshot_cmd(
     "cityshot",
-    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] FILE.png\n"
+    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] [--no-cut] FILE.png\n"
     "                        the streamed city around a ground point or a chunk's centre under the chase camera",
     [](const Args& a) {
         long long seed = 0;
@@ -159,10 +160,11 @@ static Command cityshot_cmd(
         if (!ok) {
             std::fprintf(stderr,
                          "usage: zarbad-tool cityshot --seed S --theme T (--at X Z | --key I J) [--night] "
-                         "[--landscape] FILE.png\n");
+                         "[--landscape] [--no-cut] FILE.png\n");
             return 2;
         }
-        return shoot_city(theme, seed, glm::dvec2(x, z), has_flag(a, "--night"), has_flag(a, "--landscape"), file);
+        return shoot_city(theme, seed, glm::dvec2(x, z), has_flag(a, "--night"), has_flag(a, "--landscape"), file,
+                          !has_flag(a, "--no-cut"));
     });
 
 // ---- parcels: one picture per block kind of a theme ----
@@ -171,7 +173,7 @@ static Command cityshot_cmd(
 
 static Command parcels_cmd(
     "parcels",
-    "parcels DIR [--theme T] [--seed S] [--night] [--landscape]\n"
+    "parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut]\n"
     "                        KIND.png for each kind the theme's layout gives, the first found in a spiral from "
     "(0, 0)",
     [](const Args& a) {
@@ -179,7 +181,7 @@ static Command parcels_cmd(
         const std::string theme = flag_value(a, "--theme", "tehran");
         const std::string dir = a.empty() || a[0].rfind("--", 0) == 0 ? "" : a[0];
         if (dir.empty() || !to_int(flag_value(a, "--seed", "1"), &seed)) {
-            std::fprintf(stderr, "usage: zarbad-tool parcels DIR [--theme T] [--seed S] [--night] [--landscape]\n");
+            std::fprintf(stderr, "usage: zarbad-tool parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut]\n");
             return 2;
         }
         std::error_code ec;
@@ -211,7 +213,8 @@ static Command parcels_cmd(
             std::printf("%s %lld %lld\n", k.c_str(), it->second.first, it->second.second);
             std::fflush(stdout);
             const std::string file = (std::filesystem::path(dir) / (k + ".png")).string();
-            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), night, landscape, file) != 0)
+            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), night, landscape, file,
+                           !has_flag(a, "--no-cut")) != 0)
                 rc = 1;
         }
         return rc;
