@@ -7,6 +7,7 @@
 
 #include "data/cat.h"
 #include "data/save.h"
+#include "game/cast/air_traffic.h"
 #include "game/city/blocks.h"
 #include "game/world/car_model_bridge.h"
 #include "game/shell/shell.h"
@@ -27,6 +28,7 @@ struct ShellFlags {
     bool ads = true;
     std::string screen;
     std::string near;
+    bool until_takeoff = false;
     std::vector<std::string> rest;
 };
 
@@ -85,6 +87,8 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             const auto& kinds = zb::Blocks::all_kinds();
             if (std::find(kinds.begin(), kinds.end(), v) == kinds.end()) errors->push_back("--near: no block kind \"" + v + "\"");
             else f.near = v;
+        } else if (a == "--until-takeoff") {
+            f.until_takeoff = true;
         } else if (a == "--no-ads") {
             f.ads = false;
         } else if (a == "--landscape") {
@@ -156,6 +160,17 @@ int main(int argc, char** argv) {
             return;
         }
         shell->frame(real_dt);
+        // --until-takeoff: end at the first frame that shows an airliner climbing away, so --shot
+        // catches it.
+        if (shell_flags.until_takeoff && shell->world.air && shell->world.air->flying() &&
+            shell->world.air->_takeoff) {
+            const zb::AirTraffic& air = *shell->world.air;
+            const glm::dvec3 p = air.plane_pos();
+            const glm::vec2 v = shell->world.cam.project(glm::vec3(p));
+            const glm::vec2 vp(shell->world.cam.viewport);
+            if (air._plane->visible && p.y > 3.0 && v.x > 40 && v.y > 40 && v.x < vp.x - 40 && v.y < vp.y - 40)
+                app.quit();
+        }
         // A restore or a progress reset: a new shell, a new world, the start-up again.
         if (shell->reload_requested()) {
             mopts.autostart = false;
