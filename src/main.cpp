@@ -3,6 +3,8 @@
 // consults them, the sound service, and last the application shell with its world.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -11,6 +13,8 @@
 
 #include "data/cat.h"
 #include "data/save.h"
+#include "game/cast/air_traffic.h"
+#include "game/city/blocks.h"
 #include "game/world/car_model_bridge.h"
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
@@ -33,6 +37,8 @@ struct ShellFlags {
     bool ads = true;
     bool cut = true;
     std::string screen;
+    std::string near;
+    bool until_takeoff = false;
 };
 
 // The shell's rows of the flag table. A new developer flag is one more row here (or in
@@ -66,6 +72,18 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
                f.screen = v;
                return std::string();
            }});
+    t.add({"--near", FlagKind::Text, "KIND",
+           "the run starts on the street beside the nearest block of that kind (searched outward from the start, at "
+           "most 200 keys)",
+           0, inf, false, false, [&f](const std::string& v, double) {
+               const auto& kinds = zb::Blocks::all_kinds();
+               if (std::find(kinds.begin(), kinds.end(), v) == kinds.end())
+                   return "no block kind \"" + zb::log_escape(v, 80) + "\"";
+               f.near = v;
+               return std::string();
+           }});
+    t.add({"--until-takeoff", FlagKind::Switch, "", "end the session at the first frame that shows an airliner climbing away",
+           0, 0, false, false, on(&f.until_takeoff)});
     // The profile reads this one itself: a fresh test profile in place of the player's.
     t.add({zb::Save::TEST_TOOL_FLAG, FlagKind::Switch, "", "use a fresh test profile (test_save.cfg) in place of the player's",
            0, 0, false, true, nullptr});
@@ -160,7 +178,7 @@ int main(int argc, char** argv) {
     mopts.ads = shell_flags.ads;
     mopts.cut = shell_flags.cut;
     mopts.open_screen = shell_flags.screen;
-    mopts.analytics_log = zb::files::in_user_dir("analytics.log");
+    mopts.start_near = shell_flags.near;
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
     };
@@ -174,8 +192,27 @@ int main(int argc, char** argv) {
     }
 
     app.on_tick([&](double dt) { shell->tick(dt); });
+    int near_rc = 0;
     app.on_frame([&](double real_dt) {
+        // --near with no block of that kind in reach of this run's city: a clear refusal.
+        if (!shell->world.start_error.empty() && near_rc == 0) {
+            std::fprintf(stderr, "zarbad: %s\n", shell->world.start_error.c_str());
+            near_rc = 2;
+            app.quit();
+            return;
+        }
         shell->frame(real_dt);
+        // --until-takeoff: end at the first frame that shows an airliner climbing away, so --shot
+        // catches it.
+        if (shell_flags.until_takeoff && shell->world.air && shell->world.air->flying() &&
+            shell->world.air->_takeoff) {
+            const zb::AirTraffic& air = *shell->world.air;
+            const glm::dvec3 p = air.plane_pos();
+            const glm::vec2 v = shell->world.cam.project(glm::vec3(p));
+            const glm::vec2 vp(shell->world.cam.viewport);
+            if (air._plane->visible && p.y > 3.0 && v.x > 40 && v.y > 40 && v.x < vp.x - 40 && v.y < vp.y - 40)
+                app.quit();
+        }
         // A restore or a progress reset: a new shell, a new world, the start-up again.
         if (shell->reload_requested()) {
             mopts.autostart = false;
@@ -186,7 +223,8 @@ int main(int argc, char** argv) {
     });
     app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
-    const int rc = app.run();
+    const int run_rc = app.run();
+    const int rc = near_rc != 0 ? near_rc : run_rc;
     shell.reset();
     sfx.reset();
     return rc;

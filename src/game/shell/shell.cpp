@@ -129,6 +129,7 @@ std::vector<std::string> SaveProfile::count_run(const PendingRun& latest) {
 
 Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     : world(), scene(world), app_(app), save_(save), sfx_(sfx), opts_(opts), profile_(save) {
+    world.start_near = opts_.start_near;
     // The world reads the profile for the player's car, the city and the side goals.
     world.profile.player_car = [this](int i) {
         PlayerCarSetup s;

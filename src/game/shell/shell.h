@@ -78,6 +78,7 @@ public:
         std::string analytics_log;  // where the analytics events are appended; "" memory only
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)
+        std::string start_near;     // developer: runs start beside the nearest block of this kind
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);
