@@ -1,6 +1,7 @@
 // Process start of the game: the catalogue and numerals (constant tables) come first, then the
 // profile that consults them, the sound service, and last the application shell with its world.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,10 @@
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
+#include "platform/net/http.h"
+#include "services/backend.h"
+#include "services/board.h"
+#include "services/build_settings.h"
 #include "services/sfx.h"
 #include "ui/screens/host.h"
 
@@ -24,6 +29,7 @@ struct ShellFlags {
     bool landscape = false;
     bool ads = true;
     std::string screen;
+    std::string backend;  // --backend URL: a local server instead of the built-in address
     std::vector<std::string> rest;
 };
 
@@ -73,6 +79,18 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             const std::string& v = args[++i];
             if (!zb::screen_info(v)) errors->push_back("--screen: no screen \"" + v + "\"");
             else f.screen = v;
+        } else if (a == "--backend") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--backend needs an address");
+                continue;
+            }
+            const std::string& v = args[++i];
+            std::string why;
+            if (!zb::net::url_allowed(v, &why)) errors->push_back("--backend " + v + ": " + why);
+            else {
+                f.backend = v;
+                while (!f.backend.empty() && f.backend.back() == '/') f.backend.pop_back();
+            }
         } else if (a == "--no-ads") {
             f.ads = false;
         } else if (a == "--landscape") {
@@ -97,6 +115,21 @@ int main(int argc, char** argv) {
     zb::install_car_models();
     // The profile: loading consults the car, city and mission tables and names a new driver.
     zb::Save& save = zb::Save::create(zb::SaveOptions{}, shell_flags.rest);
+
+    // The leaderboards and cloud save, for the whole process. The access key is a build setting;
+    // a development run takes it from the environment, never from the command line.
+    const zb::BuildSettings& bs = zb::build_settings();
+    zb::Backend backend;
+    backend.base_url = shell_flags.backend.empty() ? bs.backend_url : shell_flags.backend;
+    const char* env_key = std::getenv("ZARBAD_BACKEND_KEY");
+    backend.access_key = env_key && *env_key ? env_key : bs.backend_key;
+    zb::Board::Options bopts;
+    bopts.salt = bs.device_salt;
+    for (const auto& a : shell_flags.rest)
+        if (a == zb::Save::TEST_TOOL_FLAG) bopts.test_tool = true;
+    zb::Board board(save, backend, bopts);
+    for (const auto& a : shell_flags.rest)
+        if (a.rfind("device=", 0) == 0) board.test_device = a.substr(7);
 
     const bool landscape = shell_flags.landscape || save.orientation == "landscape";
     zb::App app;
@@ -127,6 +160,8 @@ int main(int argc, char** argv) {
     mopts.ads = shell_flags.ads;
     mopts.open_screen = shell_flags.screen;
     mopts.analytics_log = zb::files::user_dir() + "/analytics.log";
+    mopts.board = &board;
+    mopts.update_url = shell_flags.backend.empty() ? bs.update_url : shell_flags.backend + "/update";
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
     };
@@ -134,6 +169,7 @@ int main(int argc, char** argv) {
 
     app.on_tick([&](double dt) { shell->tick(dt); });
     app.on_frame([&](double real_dt) {
+        zb::net::Http::main().poll();
         shell->frame(real_dt);
         // A restore or a progress reset: a new shell, a new world, the start-up again.
         if (shell->reload_requested()) {

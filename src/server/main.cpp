@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
     done = true;
     if (!listened) kill(getpid(), SIGTERM);  // wakes the stopper when the loop ended on its own
     stopper.join();
+    const uint64_t writes = store.writes(), commits = store.commits();
     store.close();
-    std::fprintf(stderr, "zarbad-server: stopped\n");
+    std::fprintf(stderr, "zarbad-server: stopped after %llu writes in %llu commits\n",
+                 static_cast<unsigned long long>(writes), static_cast<unsigned long long>(commits));
     return listened ? 0 : 1;
 }

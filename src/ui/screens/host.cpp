@@ -6,8 +6,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "data/save.h"
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
+#include "ui/screens/builders.h"
 
 namespace zb {
 
@@ -100,6 +102,7 @@ void Screens::close() {
     free_children_later();
     current.clear();
     current_title.clear();
+    current_args.clear();
     _dlg = DialogView{};
     fit_wait_ = -1;
     closed.emit();
@@ -114,6 +117,7 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
     free_children_later();
     current = name_;
     current_title.clear();
+    current_args.clear();
     DialogRecord rec = UIK::dialog(title, width, closable);
     DialogView v;
     v.panel = rec.panel;
@@ -139,9 +143,35 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
     return v;
 }
 
+Save* Screens::profile() const {
+    if (main)
+        if (Save* s = main->profile()) return s;
+    return Save::exists() ? &Save::get() : nullptr;
+}
+
+bool Screens::open(const std::string& id, const ScreenArgs& args) {
+    const ScreenInfo* info = screen_info(id);
+    if (!info) return false;
+    if (ScreenBuilder b = screen_builder(id)) {
+        b(*this, id, args);
+        auto t = args.find("title");
+        if (t != args.end()) current_title = t->second;
+        return true;
+    }
+    auto t = args.find("title");
+    return open(id, t == args.end() ? std::string() : t->second);
+}
+
 bool Screens::open(const std::string& id, const std::string& title) {
     const ScreenInfo* info = screen_info(id);
     if (!info) return false;
+    if (ScreenBuilder b = screen_builder(id)) {
+        ScreenArgs a;
+        if (!title.empty()) a["title"] = title;
+        b(*this, id, a);
+        current_title = title;
+        return true;
+    }
     std::string t = title.empty() ? std::string(info->title) : title;
     DialogView d = _begin(id, t, info->width, info->closable);
     current_title = title;

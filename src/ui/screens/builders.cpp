@@ -1,0 +1,23 @@
+#include "ui/screens/builders.h"
+
+#include <map>
+
+namespace zb {
+
+ScreenBuilder screen_builder(const std::string& id) {
+    static const std::map<std::string, ScreenBuilder> table = {
+        {"board", &build_board_screen},
+        {"city", &build_city_screen},
+        {"city_confirm", &build_city_confirm_screen},
+        {"rate", &build_rate_screen},
+        {"restore", &build_restore_screen},
+        {"whatsnew", &build_whatsnew_screen},
+        {"update", &build_update_screen},
+        {"update_force", &build_update_screen},
+        {"exit", &build_exit_screen},
+    };
+    auto it = table.find(id);
+    return it == table.end() ? nullptr : it->second;
+}
+
+}  // namespace zb
