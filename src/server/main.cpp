@@ -2,6 +2,7 @@
 // configuration) and the update answer, on SQLite.
 //
 //   ZARBAD_BACKEND_KEY=... zarbad-server --port P --db FILE [--bind ADDR] [--update FILE] [--config FILE]
+//                                        [--rate N] [--burst N]
 //
 // The access key comes from the environment only: a command line is visible to every user of the
 // machine. It binds 127.0.0.1 unless told otherwise, prints "listening on ADDR:PORT" once it
@@ -25,13 +26,14 @@ namespace {
 struct Args {
     int port = -1;
     std::string db, bind = "127.0.0.1", update, config;
+    double rate = -1, burst = -1;  // requests a second and at once, per player
 };
 
 int usage(const char* why) {
     std::fprintf(stderr, "zarbad-server: %s\n", why);
     std::fprintf(stderr,
                  "usage: ZARBAD_BACKEND_KEY=KEY zarbad-server --port P --db FILE [--bind ADDR] [--update FILE] "
-                 "[--config FILE]\n");
+                 "[--config FILE] [--rate N] [--burst N]\n");
     return 2;
 }
 
@@ -64,6 +66,15 @@ bool parse(int argc, char** argv, Args* a, std::string* err) {
             if (!value(&a->update)) return false;
         } else if (k == "--config") {
             if (!value(&a->config)) return false;
+        } else if (k == "--rate" || k == "--burst") {
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            if (v.empty() || !end || *end || !(d >= 0.01 && d <= 100000)) {
+                *err = k + " wants a number of requests, got " + v;
+                return false;
+            }
+            (k == "--rate" ? a->rate : a->burst) = d;
         } else {
             *err = "unknown argument " + k;
             return false;
@@ -99,6 +110,8 @@ int main(int argc, char** argv) {
     if (const char* key = std::getenv("ZARBAD_BACKEND_KEY")) settings.access_key = key;
     settings.update_file = args.update;
     settings.config_file = args.config;
+    if (args.rate > 0) settings.token_rate = args.rate;
+    if (args.burst > 0) settings.token_burst = args.burst;
     if (settings.access_key.empty())
         std::fprintf(stderr, "zarbad-server: ZARBAD_BACKEND_KEY is not set: the backend routes answer \"off\"\n");
 

@@ -179,11 +179,16 @@ TEST_F(ServerFixture, RefusesBadInput) {
     EXPECT_EQ(post_entry(entry(3000000)).status, 200);
 }
 
-TEST_F(ServerFixture, RateLimitPerPlayer) {
+TEST(ServerLimits, RateLimitPerPlayer) {
+    // One request a second after a burst of ten: twenty quick requests must meet the limit.
+    ServerRun srv("rate");
+    ASSERT_TRUE(srv.start(ServerRun::KEY, {"--rate", "1", "--burst", "10"}));
+    auto api = std::make_unique<Api>(srv.port());
+    auto [token, secret] = api->identify("r_player_one");
     const auto K = Api::with(ServerRun::KEY, token);
     int ok = 0, limited = 0;
     std::string retry;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 20; ++i) {
         Answer a = api->call("GET", "/backend/saves/", "", K);
         if (a.status == 200) ++ok;
         if (a.status == 429) {
@@ -192,15 +197,15 @@ TEST_F(ServerFixture, RateLimitPerPlayer) {
             EXPECT_EQ(a.body.value("error", ""), "rate");
         }
     }
-    EXPECT_GE(ok, 40);
-    EXPECT_GT(limited, 0);
+    EXPECT_GE(ok, 10);
+    EXPECT_GE(limited, 5);
     EXPECT_FALSE(retry.empty());
     // A fresh token of the same player shares the player's bucket.
     auto [token2, none] = api->identify("r_player_one", secret);
     ASSERT_FALSE(token2.empty());
     int limited2 = 0;
-    for (int i = 0; i < 10; ++i) limited2 += api->call("GET", "/backend/saves/", "", Api::with(ServerRun::KEY, token2)).status == 429;
-    EXPECT_GE(limited2, 5);
+    for (int i = 0; i < 5; ++i) limited2 += api->call("GET", "/backend/saves/", "", Api::with(ServerRun::KEY, token2)).status == 429;
+    EXPECT_GE(limited2, 3);
     // Another player is not held back.
     auto [other, s2] = api->identify("r_player_two");
     EXPECT_EQ(api->call("GET", "/backend/saves/", "", Api::with(ServerRun::KEY, other)).status, 200);

@@ -59,7 +59,7 @@ public:
     }
 
     // Starts the server with --port 0 and reads the port it took. False when it did not come up.
-    bool start(const std::string& key = KEY) {
+    bool start(const std::string& key = KEY, const std::vector<std::string>& extra = {}) {
         stop();
         int out[2];
         if (::pipe(out) != 0) return false;
@@ -73,6 +73,11 @@ public:
         std::vector<char*> env;
         for (auto& e : env_text) env.push_back(e.data());
         env.push_back(nullptr);
+        std::vector<std::string> arg_text = {exe, "--port", "0", "--db", dbp, "--update", upd, "--config", cfg};
+        arg_text.insert(arg_text.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : arg_text) argv.push_back(a.data());
+        argv.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
@@ -81,8 +86,7 @@ public:
             ::close(out[1]);
             const int lf = ::open(logp.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             if (lf >= 0) ::dup2(lf, 2);
-            ::execle(exe.c_str(), exe.c_str(), "--port", "0", "--db", dbp.c_str(), "--update", upd.c_str(), "--config",
-                     cfg.c_str(), static_cast<char*>(nullptr), env.data());
+            ::execve(exe.c_str(), argv.data(), env.data());
             ::_exit(127);
         }
         ::close(out[1]);
