@@ -30,6 +30,7 @@ struct ShellFlags {
     bool ads = true;
     std::string screen;
     std::string backend;  // --backend URL: a local server instead of the built-in address
+    std::vector<std::string> press;
     std::vector<std::string> rest;
 };
 
@@ -91,6 +92,12 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
                 f.backend = v;
                 while (!f.backend.empty() && f.backend.back() == '/') f.backend.pop_back();
             }
+        } else if (a == "--press") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--press needs a button's text");
+                continue;
+            }
+            f.press.push_back(args[++i]);
         } else if (a == "--no-ads") {
             f.ads = false;
         } else if (a == "--landscape") {
@@ -114,11 +121,13 @@ int main(int argc, char** argv) {
     // Cars get their models from the vehicle factory.
     zb::install_car_models();
     // The profile: loading consults the car, city and mission tables and names a new driver.
-    zb::Save& save = zb::Save::create(zb::SaveOptions{}, shell_flags.rest);
+    const zb::BuildSettings& bs = zb::build_settings();
+    zb::SaveOptions save_opts;
+    save_opts.store_build = bs.store != zb::TargetStore::None;  // the rating prompt asks only there
+    zb::Save& save = zb::Save::create(save_opts, shell_flags.rest);
 
     // The leaderboards and cloud save, for the whole process. The access key is a build setting;
     // a development run takes it from the environment, never from the command line.
-    const zb::BuildSettings& bs = zb::build_settings();
     zb::Backend backend;
     backend.base_url = shell_flags.backend.empty() ? bs.backend_url : shell_flags.backend;
     const char* env_key = std::getenv("ZARBAD_BACKEND_KEY");
@@ -161,6 +170,7 @@ int main(int argc, char** argv) {
     mopts.open_screen = shell_flags.screen;
     mopts.analytics_log = zb::files::user_dir() + "/analytics.log";
     mopts.board = &board;
+    mopts.press = shell_flags.press;
     mopts.update_url = shell_flags.backend.empty() ? bs.update_url : shell_flags.backend + "/update";
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
@@ -175,6 +185,7 @@ int main(int argc, char** argv) {
         if (shell->reload_requested()) {
             mopts.autostart = false;
             mopts.open_screen.clear();
+            mopts.press.clear();
             shell.reset();
             shell = make_shell();
         }

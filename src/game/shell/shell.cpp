@@ -670,6 +670,7 @@ void Main::tick(double dt) {
 void Main::frame(double real_dt) {
     _life_frame(real_dt);
     _travel_frame(real_dt);
+    _press_frame();
     if (opts_.autostart && opts_.autoretry && state == St::OVER && screen == "over") {
         autoretry_t_ += real_dt;
         if (autoretry_t_ >= 2.0) {

@@ -80,6 +80,7 @@ public:
         std::string analytics_log;  // where the analytics events are appended; "" memory only
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)
+        std::vector<std::string> press;  // developer: press the open screen's button of each text once it shows
         Board* board = nullptr;     // the leaderboards and cloud save (lives for the process)
         std::string update_url;     // the update check's address; "" no check
     };
@@ -191,6 +192,7 @@ private:
     bool _menu_idle() const;
     // The travel fade of a city change.
     void _travel_frame(double real_dt);
+    void _press_frame();
     void _build_travel_layer();
 
     App& app_;

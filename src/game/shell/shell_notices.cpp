@@ -3,6 +3,7 @@
 // one is due, the exit question's clean quit, the link opener, and the travel fade of a city
 // change.
 #include <cstdio>
+#include <functional>
 
 #include <SDL.h>
 
@@ -103,6 +104,34 @@ void Main::open_link(const std::string& url) {
         return;
     }
     SDL_OpenURL(url.c_str());
+}
+
+// ---------------------------------------------------------------- developer presses
+
+void Main::_press_frame() {
+    if (opts_.press.empty()) return;
+    // The open screen once it has popped in, else the shell's own result or pause panel.
+    ui::Control* where = nullptr;
+    if (screens_ && screens_->_dlg.root) {
+        if (!screens_->pop_done()) return;
+        where = screens_->_dlg.root;
+    } else if (panel_) {
+        where = panel_;
+    }
+    if (!where) return;
+    std::function<ui::Button*(ui::Control*, const std::string&)> find = [&](ui::Control* c, const std::string& t) -> ui::Button* {
+        if (!c->visible) return nullptr;
+        if (auto* b = dynamic_cast<ui::Button*>(c); b && !b->disabled && b->text == t) return b;
+        for (auto& ch : c->children())
+            if (ui::Button* b = find(ch.get(), t)) return b;
+        return nullptr;
+    };
+    for (auto it = opts_.press.begin(); it != opts_.press.end(); ++it)
+        if (ui::Button* b = find(where, *it)) {
+            opts_.press.erase(it);
+            b->pressed.emit();  // one press a frame: it may replace the screen
+            return;
+        }
 }
 
 // ---------------------------------------------------------------- travel fade
