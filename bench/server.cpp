@@ -30,6 +30,9 @@ namespace {
 
 constexpr int PLAYERS = 512;
 constexpr int THREADS = 32;
+// 512 players stand for many more: each may go well past a real player's pace, so the load
+// measures the server rather than its per-player limit (which still runs on every request).
+const std::vector<std::string> LOAD_LIMITS = {"--rate", "5000", "--burst", "5000"};
 
 struct Player {
     std::string token;
@@ -73,12 +76,14 @@ struct LoadResult {
 };
 
 // Each thread walks its own players in turn, each player's scores rising. Stops after `total`
-// submissions overall, or when `stop` is set.
+// submissions overall, or when `stop` is set. Each connection is opened (one unscored request)
+// before the clock starts: connection set-up is not what is measured.
 LoadResult run_load(int port, std::vector<Player>& players, int64_t total, std::atomic<bool>& stop) {
     LoadResult out;
     std::mutex mu;
     std::atomic<int64_t> budget{total};
-    const auto t0 = std::chrono::steady_clock::now();
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
     std::vector<std::thread> ts;
     for (int t = 0; t < THREADS; ++t)
         ts.emplace_back([&, t] {
@@ -87,6 +92,9 @@ LoadResult run_load(int port, std::vector<Player>& players, int64_t total, std::
             cli.set_tcp_nodelay(true);  // headers and body go out at once, as curl sends them
             cli.set_connection_timeout(2);
             cli.set_read_timeout(10);
+            cli.Get("/update");
+            ++ready;
+            while (!go) std::this_thread::yield();
             std::vector<double> lat;
             lat.reserve(static_cast<size_t>(std::min<int64_t>(total / THREADS + 16, 1 << 18)));
             int64_t accepted = 0, refused = 0, failed = 0, sent = 0;
@@ -129,6 +137,9 @@ LoadResult run_load(int port, std::vector<Player>& players, int64_t total, std::
             out.failed += failed;
             out.latencies_ms.insert(out.latencies_ms.end(), lat.begin(), lat.end());
         });
+    while (ready < THREADS) std::this_thread::yield();
+    const auto t0 = std::chrono::steady_clock::now();
+    go = true;
     for (auto& t : ts) t.join();
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return out;
@@ -144,7 +155,7 @@ double percentile(std::vector<double> v, double p) {
 void BM_ServerSubmissions(benchmark::State& state) {
     for (auto _ : state) {
         ServerRun srv("bench");
-        if (!srv.start()) {
+        if (!srv.start(ServerRun::KEY, LOAD_LIMITS)) {
             state.SkipWithError("zarbad-server did not start");
             return;
         }
@@ -175,7 +186,7 @@ BENCHMARK(BM_ServerSubmissions)->Arg(40000)->Iterations(1)->UseRealTime()->Unit(
 void BM_ServerKill9(benchmark::State& state) {
     for (auto _ : state) {
         ServerRun srv("kill");
-        if (!srv.start()) {
+        if (!srv.start(ServerRun::KEY, LOAD_LIMITS)) {
             state.SkipWithError("zarbad-server did not start");
             return;
         }
@@ -191,7 +202,7 @@ void BM_ServerKill9(benchmark::State& state) {
         srv.kill9();  // in the middle of the load: requests are under way
         stop = true;
         load.join();
-        if (!srv.start()) {
+        if (!srv.start(ServerRun::KEY, LOAD_LIMITS)) {
             state.SkipWithError("zarbad-server did not start again");
             return;
         }
