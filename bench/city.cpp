@@ -26,6 +26,29 @@ bool key_for(const std::string& kind, zb::ChunkKey* out, int32_t reach = 120, in
     return false;
 }
 
+// The first key of a kind whose (i mod 2, j mod 2) is (qx, qz): the four quarters of an airport.
+bool quarter_key(int qx, int qz, zb::ChunkKey* out) {
+    for (int32_t r = 0; r < 120; ++r)
+        for (int32_t j = -r; j <= r; ++j)
+            for (int32_t i = -r; i <= r; ++i) {
+                if (std::max(std::abs(i), std::abs(j)) != r) continue;
+                if (((i % 2) + 2) % 2 != qx || ((j % 2) + 2) % 2 != qz) continue;
+                if (zb::Blocks::kind_at(i, j, SEED) == "airport") {
+                    *out = zb::ChunkKey{i, j};
+                    return true;
+                }
+            }
+    return false;
+}
+
+void BM_KeyBuild(benchmark::State& st, zb::ChunkKey k, bool night) {
+    zb::Blocks::apply_theme("tehran");
+    for (auto _ : st) {
+        auto c = zb::City::make_chunk(k, SEED, night, true);
+        benchmark::DoNotOptimize(c.get());
+    }
+}
+
 void BM_ChunkBuild(benchmark::State& st, std::string theme, std::string kind, bool night, int parity) {
     zb::Blocks::apply_theme(theme);
     zb::ChunkKey k;
@@ -75,6 +98,7 @@ int reg = [] {
         {"tehran", "bank"}, {"tehran", "city"},  {"tehran", "tower"}, {"tehran", "park"}, {"tehran", "nature"},
         {"tehran", "gas"},  {"isfahan", "old"},  {"isfahan", "city"}, {"shomal", "city"}, {"tabriz", "tower"},
         {"shiraz", "city"}, {"shiraz", "park"},  {"shomal", "forest"}, {"ahvaz", "naft"}, {"mashhad", "haram"},
+        {"tabriz", "city"}, {"tabriz", "park"}, {"tehran", "rail"}, {"isfahan", "river"}, {"tehran", "milad"},
     };
     for (const auto& [theme, kind] : kinds)
         for (bool night : {false, true}) {
@@ -82,6 +106,15 @@ int reg = [] {
             benchmark::RegisterBenchmark(name.c_str(), BM_ChunkBuild, std::string(theme), std::string(kind), night, -1)
                 ->Unit(benchmark::kMicrosecond);
         }
+    // The airport's four quarters (the apron with its two airliners is the largest).
+    for (int q = 0; q < 4; ++q) {
+        zb::ChunkKey k;
+        if (!quarter_key(q % 2, q / 2, &k)) continue;
+        for (bool night : {false, true}) {
+            const std::string name = "Airport/q" + std::to_string(q % 2) + std::to_string(q / 2) + (night ? "/night" : "/day");
+            benchmark::RegisterBenchmark(name.c_str(), BM_KeyBuild, k, night)->Unit(benchmark::kMicrosecond);
+        }
+    }
     // Every kind of the layout, in the first theme that places it near the origin.
     const char* themes[] = {"tehran", "isfahan", "tabriz", "shiraz", "mashhad", "ahvaz", "shomal", "kermanshah"};
     for (const std::string& kind : zb::Blocks::all_kinds()) {

@@ -3,7 +3,10 @@
 // consults them, the sound service, and last the application shell with its world.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -11,13 +14,19 @@
 
 #include "data/cat.h"
 #include "data/save.h"
+#include "game/cast/air_traffic.h"
+#include "game/city/blocks.h"
 #include "game/world/car_model_bridge.h"
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/app/flags.h"
 #include "platform/core/files.h"
 #include "platform/core/log_text.h"
+#include "platform/net/http.h"
 #include "platform/text/font.h"
+#include "services/backend.h"
+#include "services/board.h"
+#include "services/build_settings.h"
 #include "services/sfx.h"
 #include "ui/screens/host.h"
 
@@ -33,6 +42,10 @@ struct ShellFlags {
     bool ads = true;
     bool cut = true;
     std::string screen;
+    std::string near;
+    bool until_takeoff = false;
+    std::string backend;  // --backend URL: a local server instead of the built-in address
+    std::vector<std::string> press;
 };
 
 // The shell's rows of the flag table. A new developer flag is one more row here (or in
@@ -64,6 +77,33 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
                // "garage:paint" and the like: a screen id and a view of that screen's own.
                if (!zb::screen_info(v.substr(0, v.find(':')))) return "no screen \"" + zb::log_escape(v, 80) + "\"";
                f.screen = v;
+               return std::string();
+           }});
+    t.add({"--near", FlagKind::Text, "KIND",
+           "the run starts on the street beside the nearest block of that kind (searched outward from the start, at "
+           "most 200 keys)",
+           0, inf, false, false, [&f](const std::string& v, double) {
+               const auto& kinds = zb::Blocks::all_kinds();
+               if (std::find(kinds.begin(), kinds.end(), v) == kinds.end())
+                   return "no block kind \"" + zb::log_escape(v, 80) + "\"";
+               f.near = v;
+               return std::string();
+           }});
+    t.add({"--until-takeoff", FlagKind::Switch, "", "end the session at the first frame that shows an airliner climbing away",
+           0, 0, false, false, on(&f.until_takeoff)});
+    t.add({"--backend", FlagKind::Text, "URL",
+           "the leaderboards, cloud save and update check go to this server (the access key comes from "
+           "ZARBAD_BACKEND_KEY)",
+           0, inf, false, false, [&f](const std::string& v, double) {
+               std::string why;
+               if (!zb::net::url_allowed(v, &why)) return zb::log_escape(v, 200) + ": " + why;
+               f.backend = v;
+               while (!f.backend.empty() && f.backend.back() == '/') f.backend.pop_back();
+               return std::string();
+           }});
+    t.add({"--press", FlagKind::Text, "TEXT", "press the open screen's button of that text once it shows (repeatable)",
+           0, inf, false, false, [&f](const std::string& v, double) {
+               f.press.push_back(v);
                return std::string();
            }});
     // The profile reads this one itself: a fresh test profile in place of the player's.
@@ -129,7 +169,24 @@ int main(int argc, char** argv) {
     // The profile: it makes and checks the data folder, loads the profile (counting a run the
     // last session left pending) and names a new driver. A folder it can't use is said once by
     // the shell, in the game and here, and the game goes on without saving.
-    zb::Save& save = zb::Save::create(zb::SaveOptions{}, cmd.user_args);
+    const zb::BuildSettings& bs = zb::build_settings();
+    zb::SaveOptions save_opts;
+    save_opts.store_build = bs.store != zb::TargetStore::None;  // the rating prompt asks only there
+    zb::Save& save = zb::Save::create(save_opts, cmd.user_args);
+
+    // The leaderboards and cloud save, for the whole process. The access key is a build setting;
+    // a development run takes it from the environment, never from the command line.
+    zb::Backend backend;
+    backend.base_url = shell_flags.backend.empty() ? bs.backend_url : shell_flags.backend;
+    const char* env_key = std::getenv("ZARBAD_BACKEND_KEY");
+    backend.access_key = env_key && *env_key ? env_key : bs.backend_key;
+    zb::Board::Options bopts;
+    bopts.salt = bs.device_salt;
+    for (const auto& a : cmd.user_args)
+        if (a == zb::Save::TEST_TOOL_FLAG) bopts.test_tool = true;
+    zb::Board board(save, backend, bopts);
+    for (const auto& a : cmd.user_args)
+        if (a.rfind("device=", 0) == 0) board.test_device = a.substr(7);
 
     const bool landscape = shell_flags.landscape || save.orientation == "landscape";
     zb::App app;
@@ -160,7 +217,11 @@ int main(int argc, char** argv) {
     mopts.ads = shell_flags.ads;
     mopts.cut = shell_flags.cut;
     mopts.open_screen = shell_flags.screen;
+    mopts.start_near = shell_flags.near;
     mopts.analytics_log = zb::files::in_user_dir("analytics.log");
+    mopts.board = &board;
+    mopts.press = shell_flags.press;
+    mopts.update_url = shell_flags.backend.empty() ? bs.update_url : shell_flags.backend + "/update";
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
     };
@@ -174,19 +235,41 @@ int main(int argc, char** argv) {
     }
 
     app.on_tick([&](double dt) { shell->tick(dt); });
+    int near_rc = 0;
     app.on_frame([&](double real_dt) {
+        // --near with no block of that kind in reach of this run's city: a clear refusal.
+        if (!shell->world.start_error.empty() && near_rc == 0) {
+            std::fprintf(stderr, "zarbad: %s\n", shell->world.start_error.c_str());
+            near_rc = 2;
+            app.quit();
+            return;
+        }
+        zb::net::Http::main().poll();
         shell->frame(real_dt);
+        // --until-takeoff: end at the first frame that shows an airliner climbing away, so --shot
+        // catches it.
+        if (shell_flags.until_takeoff && shell->world.air && shell->world.air->flying() &&
+            shell->world.air->_takeoff) {
+            const zb::AirTraffic& air = *shell->world.air;
+            const glm::dvec3 p = air.plane_pos();
+            const glm::vec2 v = shell->world.cam.project(glm::vec3(p));
+            const glm::vec2 vp(shell->world.cam.viewport);
+            if (air._plane->visible && p.y > 3.0 && v.x > 40 && v.y > 40 && v.x < vp.x - 40 && v.y < vp.y - 40)
+                app.quit();
+        }
         // A restore or a progress reset: a new shell, a new world, the start-up again.
         if (shell->reload_requested()) {
             mopts.autostart = false;
             mopts.open_screen.clear();
+            mopts.press.clear();
             shell.reset();
             shell = make_shell();
         }
     });
     app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
-    const int rc = app.run();
+    const int run_rc = app.run();
+    const int rc = near_rc != 0 ? near_rc : run_rc;
     shell.reset();
     sfx.reset();
     return rc;

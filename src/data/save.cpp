@@ -326,6 +326,9 @@ void Save::_write_settings(ini::Section& s) const {
     s.keys.set("crash_count", crash_count);
     s.keys.set("safe_gfx", safe_gfx);
     s.keys.set("orientation", orientation);
+    Map ds;
+    for (const auto& [k, v] : device_secrets) ds.set(k, v);
+    s.keys.set("device_secrets", ds);
 }
 
 ini::Document Save::to_document() const {
@@ -519,6 +522,12 @@ void Save::_read_settings(const ini::Section* sec) {
     safe_gfx = read_bool(s, "safe_gfx", false);
     orientation = read_text(s, "orientation", "portrait");
     if (orientation != "portrait" && orientation != "landscape") orientation = "portrait";
+    device_secrets.clear();
+    if (const Value* dv = s.find("device_secrets"))
+        for (const auto& [k, v] : dv->as_map().entries())
+            if (v.is_text() && !k.empty() && k.size() <= 64 && !v.as_text().empty() && v.as_text().size() <= 128 &&
+                device_secrets.size() < DEVICE_SECRETS_MAX)
+                device_secrets[k] = v.as_text();
 }
 
 void Save::apply_document(const ini::Document& doc) {

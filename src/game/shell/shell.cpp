@@ -17,6 +17,7 @@
 #include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
 #include "game/shell/world_sound.h"
+#include "services/board.h"
 #include "services/sfx.h"
 #include "game/world/car.h"
 #include "game/cast/car_models.h"
@@ -58,17 +59,21 @@ const char* const STORAGE_TITLE = "پیشرفتت ذخیره نمی‌شه";
 const char* const STORAGE_DETAIL = "پوشه‌ی داده‌های بازی در دسترس نیست؛ بازی ادامه داره، ولی چیزی ذخیره نمی‌شه.";
 }  // namespace txt
 
-// The run ends as the analytics log records them.
+// The run ends as the analytics log records them, and their scores for the leaderboards.
 class AnalyticsReporter : public RunReporter {
 public:
-    explicit AnalyticsReporter(Analytics& a) : a_(a) {}
+    AnalyticsReporter(Analytics& a, Board* b) : a_(a), b_(b) {}
     void chase_end(const RunSummary& s, bool revived) override { a_.chase_end(s.score, s.stars, s.time, revived); }
+    void submit(int score, const RunSummary& s) override {
+        if (b_) b_->submit(score, s.time, s.stars);
+    }
     void money(const std::string& flow, int amount, const std::string& item_type, const std::string& id) override {
         a_.money(flow, amount, item_type, id);
     }
 
 private:
     Analytics& a_;
+    Board* b_;
 };
 }  // namespace
 
@@ -95,6 +100,10 @@ public:
     void set_rate_pending(bool on) override { m_.rate_pending = on; }
     Ads* ads() override { return &m_.ads; }
     Analytics* analytics() override { return &m_.analytics; }
+    Save* profile() override { return &m_.profile_save(); }
+    Board* board() override { return m_.board(); }
+    void quit_game() override { m_.quit_game(); }
+    void open_link(const std::string& url) override { m_.open_link(url); }
 
 private:
     Main& m_;
@@ -129,6 +138,7 @@ std::vector<std::string> SaveProfile::count_run(const PendingRun& latest) {
 
 Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     : world(), scene(world), app_(app), save_(save), sfx_(sfx), opts_(opts), profile_(save) {
+    world.start_near = opts_.start_near;
     // The world reads the profile for the player's car, the city and the side goals.
     world.profile.player_car = [this](int i) {
         PlayerCarSetup s;
@@ -178,7 +188,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     if (gl_ok_ && !ui_ready_) startup_error_ = gl_ui_->error();
     host_ = std::make_unique<ui::Host>();
     analytics.log_path = opts_.analytics_log;
-    reporter_ = std::make_unique<AnalyticsReporter>(analytics);
+    reporter_ = std::make_unique<AnalyticsReporter>(analytics, opts_.board);
     link_ = std::make_unique<ShellLink>(*this);
     ads.enabled = opts_.ads;
     ads.on_mute = [this](bool on) {
@@ -206,6 +216,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     _storage_notice();
     if (opts_.autostart) autostart_pending_ = true;
     screen_pending_ = !opts_.open_screen.empty();
+    _startup_popups();
 }
 
 Main::~Main() {
@@ -287,6 +298,10 @@ void Main::_build_ui() {
     notify_->set_full_rect();
     notify_->top_margin = margin.top;
     panel_ = nullptr;
+
+    // A city change under way keeps its fade over everything.
+    travel_layer_ = nullptr;
+    if (travel_t_ >= 0) _build_travel_layer();
 }
 
 void Main::_storage_notice() {
@@ -333,7 +348,11 @@ void Main::_refresh_hud(double dt) {
 }
 
 void Main::_on_screen_closed() {
-    if (state == St::MENU) _refresh_menu();
+    if (state == St::MENU) {
+        _refresh_menu();
+        _show_update();
+        _try_rate();
+    }
     else if (state == St::PLAY && paused() && screen.empty()) app_.set_paused(false);
 }
 
@@ -443,6 +462,7 @@ void Main::_to_menu() {
     _refresh_menu();
     _close_screen();
     touches_.clear();
+    app_.runtime().at_end_of_frame([this] { _show_update(); }, life_.handle());
 }
 
 void Main::start_game(bool intro) {
@@ -531,9 +551,17 @@ void Main::retry() {
 }
 
 void Main::go_home(bool pick_city) {
-    (void)pick_city;
+    const RunSummary last = book.over_info();
     _commit_run();
     _to_menu();
+    if (pick_city) {
+        if (screens_) screens_->open_city_select();
+        return;
+    }
+    if (last.new_best && last.time >= 30.0) {
+        rate_pending = true;
+        _try_rate();
+    }
 }
 
 void Main::pause() {
@@ -625,13 +653,12 @@ bool Main::change_city(const std::string& id) {
         analytics.money("Sink", Cat::city(id).price, "city", id);
         _sound("buy");
     }
+    // The black fade comes first; the city changes behind it (_travel_frame).
     travelling = true;
-    if (save_.city != id) analytics.design("city:" + id);
-    save_.city = id;
-    save_.save();
-    _close_screen();
-    _to_menu();
-    travelling = false;
+    travel_city_ = id;
+    travel_t_ = 0;
+    travel_switched_ = false;
+    _build_travel_layer();
     return true;
 }
 
@@ -664,6 +691,8 @@ void Main::tick(double dt) {
 
 void Main::frame(double real_dt) {
     _life_frame(real_dt);
+    _travel_frame(real_dt);
+    _press_frame();
     if (opts_.autostart && opts_.autoretry && state == St::OVER && screen == "over") {
         autoretry_t_ += real_dt;
         if (autoretry_t_ >= 2.0) {

@@ -22,6 +22,7 @@
 #include "platform/ui/host.h"
 #include "services/ads.h"
 #include "services/analytics.h"
+#include "services/update_checker.h"
 #include "ui/hud.h"
 #include "ui/menu.h"
 
@@ -43,6 +44,8 @@ class MenuScreen;
 class Notify;
 class Screens;
 class ScreenShell;
+class Board;
+struct RestoreOffer;
 
 // Steering from what is held: -1 only left, +1 only right, else 0; 0 when not steering at all.
 int steer_value(bool active, const std::map<int, float>& touches, float mid, bool left_key, bool right_key);
@@ -78,6 +81,10 @@ public:
         std::string analytics_log;  // where the analytics events are appended; "" memory only
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)
+        std::string start_near;     // developer: runs start beside the nearest block of this kind
+        std::vector<std::string> press;  // developer: press the open screen's button of each text once it shows
+        Board* board = nullptr;     // the leaderboards and cloud save (lives for the process)
+        std::string update_url;     // the update check's address; "" no check
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);
@@ -121,6 +128,17 @@ public:
     std::string open_screen_id() const;
     // Why the shell can't draw ("" when it can): a shader or the interface's program failed.
     const std::string& startup_error() const { return startup_error_; }
+    // The exit question's answer: the session is closed cleanly, the profile saved, the game ends.
+    void quit_game();
+    // Hands a link to the system's opener; only https and the stores' schemes are opened.
+    void open_link(const std::string& url);
+    // A rating prompt is asked for (a car bought, a new best of at least 30 s).
+    bool rate_pending = false;
+    Save& profile_save() const { return save_; }
+    Board* board() const { return opts_.board; }
+    // The update notice waiting for the idle menu.
+    const std::optional<UpdateInfo>& pending_update() const { return pending_update_; }
+    UpdateChecker* update_checker() const { return updates_.get(); }
     // What the last start-up found: an unclean exit on a phone, and the events it reported.
     const shell::UncleanResult& unclean() const { return unclean_; }
 
@@ -131,7 +149,6 @@ public:
     std::string screen;  // the open panel: "", "over", "pause"
     bool paused() const;
     bool travelling = false;
-    bool rate_pending = false;  // a rating prompt is due at the next idle menu (after a car purchase)
     Ads ads;
     Analytics analytics;
     // Interface parts (owned by the interface tree; null before the interface is built).
@@ -172,6 +189,16 @@ private:
     shell::InputState _input_state() const;
     shell::CrashContext _crash_context() const;
     void _act(shell::Act a);
+    // Start-up notices: the release notes, the restore offer, the update notice, the rating prompt.
+    void _startup_popups();
+    void _on_restore_offered();
+    void _show_update();
+    void _try_rate();
+    bool _menu_idle() const;
+    // The travel fade of a city change.
+    void _travel_frame(double real_dt);
+    void _press_frame();
+    void _build_travel_layer();
 
     App& app_;
     Save& save_;
@@ -219,6 +246,16 @@ private:
     double fps_ = 60;             // frames per second, eased
     bool reload_requested_ = false;
     std::string startup_error_;
+    std::unique_ptr<UpdateChecker> updates_;
+    std::optional<UpdateInfo> pending_update_;
+    bool restore_waiting_ = false;
+    // City change: seconds into the fade (-1 none), the city, and the layer over everything.
+    double travel_t_ = -1;
+    std::string travel_city_;
+    bool travel_switched_ = false;
+    ui::Control* travel_layer_ = nullptr;
+    ui::ColorRect* travel_black_ = nullptr;
+    ui::Label* travel_label_ = nullptr;
     Lifetime life_;  // last member: timers it owns die before the rest
 };
 

@@ -13,6 +13,7 @@
 #include "platform/core/files.h"
 #include "platform/core/memory.h"
 #include "platform/render/renderer.h"
+#include "services/board.h"
 #include "ui/screens/host.h"
 #include "ui/uik.h"
 
@@ -138,6 +139,7 @@ void Main::_apply_orientation() {
 
 void Main::_rebuild_ui() {
     shell::ScreenMemo memo{open_screen_id(), {}};
+    if (screens_ && screens_->is_open()) memo.args = screens_->current_args;
     if (screens_ && screens_->is_open() && !screens_->current_title.empty())
         memo.args["title"] = screens_->current_title;
     _build_ui();
@@ -159,7 +161,7 @@ void Main::_rebuild_ui() {
     } else if (shell::is_menu_screen(memo.id)) {
         open_screen(memo.id);
     } else if (shell::reopens(memo.id) && screens_) {
-        screens_->open(memo.id, memo.args.count("title") ? memo.args.at("title") : std::string());
+        screens_->open(memo.id, memo.args);
     }
 }
 
@@ -237,11 +239,15 @@ bool Main::_life_event(const SDL_Event& e) {
         case SDL_APP_DIDENTERBACKGROUND:
             _set_session_open(false);
             if (state == St::PLAY) pause();
+            if (opts_.board) opts_.board->on_app_paused();
             return true;
         case SDL_APP_DIDENTERFOREGROUND: _set_session_open(true); return true;
         case SDL_QUIT: _set_session_open(false); return true;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && state == St::PLAY) pause();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (state == St::PLAY) pause();
+                if (opts_.board) opts_.board->on_app_paused();
+            }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 rebuild_.changed();
             return true;

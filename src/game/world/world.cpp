@@ -9,6 +9,7 @@
 
 #include "data/cat.h"
 #include "data/fa.h"
+#include "game/cast/air_traffic.h"
 #include "game/cast/car_models.h"
 
 namespace zb {
@@ -34,6 +35,8 @@ std::string pick_str(const std::array<std::string_view, N>& list, double u) {
 World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : std::make_unique<StreamedCity>()) {
     fx = std::make_unique<Fx>();
     actors = std::make_unique<WorldActors>(*this);
+    air = std::make_unique<AirTraffic>();
+    air->world = this;
     // Default profile answers: a standalone world (tests, the tool) drives the first car by day.
     profile.player_car = [](int i) { return PlayerCarSetup::from_row(Cat::car(i)); };
     profile.match_car = [](const std::string& id) {
@@ -71,6 +74,7 @@ void World::_float(const std::string& text, Vec2 p, const std::string& color, co
 void World::frame(double real_dt) {
     cam.update(real_dt);
     if (fx) fx->update(real_dt);
+    if (air) air->update(real_dt);
 }
 
 World::SoundLevels World::sound_levels() const {
@@ -220,8 +224,9 @@ void World::reset(int car_index) {
     _talk_t = 3;
     _unstick = chase::Unstick{};
     _player_touch = -10;
-    // 8. Stream the start neighbourhood at once.
-    city_->update_stream(START, 999);
+    // 8. Stream the start neighbourhood at once (beside a block of the developer's kind when asked).
+    const Vec2 start = _start_point();
+    city_->update_stream(start, 999);
     // 9. The player's car.
     PlayerCarSetup setup = match_cfg.active ? profile.match_car(match_cfg.car) : profile.player_car(car_index);
     auto pc = std::make_unique<Car>();
@@ -229,27 +234,27 @@ void World::reset(int car_index) {
     pc->world = this;
     pc->setup(setup.model, setup.color, setup.stats);
     pc->upgrade_levels = match_cfg.active ? 0 : setup.upgrade_levels;
-    pc->place(START, 0.0f);
+    pc->place(start, 0.0f);
     if (!match_cfg.active && !setup.cos.empty()) pc->apply_cosmetics(setup.cos);
-    _last_dry_pos = START;
+    _last_dry_pos = start;
     _last_dry_ang = 0;
     player = pc.get();
     cars.push_back(std::move(pc));
     if (match_cfg.active) _make_ghosts(setup.model);
     // 10. Two opening police cars, at rest.
-    _add_cop({-32.0f, 1.5f}, 0.0f, "police");
-    _add_cop({1.5f, 78.0f}, -static_cast<float>(std::numbers::pi) / 2.0f, "police");
+    _add_cop(start - START + Vec2(-32.0f, 1.5f), 0.0f, "police");
+    _add_cop(start - START + Vec2(1.5f, 78.0f), -static_cast<float>(std::numbers::pi) / 2.0f, "police");
     // 11. Ten traffic tries around the start.
-    for (int i = 0; i < 10; ++i) _spawn_traffic(START, 14.0f, 55.0f);
+    for (int i = 0; i < 10; ++i) _spawn_traffic(start, 14.0f, 55.0f);
     // 12. Parked cars, all at once.
-    _spawn_parked(START, true);
+    _spawn_parked(start, true);
     // 13. Camera and running.
     cam.extra_size = 0;
-    cam.target = glm::dvec2(START);
+    cam.target = glm::dvec2(start);
     cam.look_vel = glm::dvec2(0.0);
     cam.target_hidden = target_hidden();
     cam.target_room = target_room();
-    cam.snap(glm::dvec2(START));
+    cam.snap(glm::dvec2(start));
     running = true;
     _sync_target();
     _flush_removed();
@@ -275,6 +280,39 @@ void World::_record_ghost(double dt) {
     } else if (player) {
         ghost_rec.record(dt, glm::dvec2(player->pos), player->ang, false, player->air);
     }
+}
+
+std::optional<glm::ivec2> World::nearest_block(const std::string& kind, int32_t seed, int reach) {
+    // Ring by ring outward from the start's key; a key in ring r lies at least r away, so the
+    // search ends once the ring is farther out than the best key found.
+    std::optional<glm::ivec2> best;
+    double best_d = 0;
+    for (int r = 0; r <= reach; ++r) {
+        if (best && r > best_d) break;
+        for (int j = -r; j <= r; ++j)
+            for (int i = -r; i <= r; ++i) {
+                if (std::max(std::abs(i), std::abs(j)) != r) continue;
+                const double d = std::hypot(double(i), double(j));
+                if (best && d >= best_d) continue;
+                if (Blocks::kind_at(i, j, seed) != kind) continue;
+                best = glm::ivec2(i, j);
+                best_d = d;
+            }
+    }
+    return best;
+}
+
+Vec2 World::_start_point() {
+    start_error.clear();
+    if (start_near.empty()) return START;
+    const std::optional<glm::ivec2> k = nearest_block(start_near, city_seed, NEAR_REACH);
+    if (!k) {
+        start_error = "--near: no \"" + start_near + "\" block within " + std::to_string(NEAR_REACH) +
+                      " keys of the start in this city";
+        return START;
+    }
+    // The outer lane of the street along the block's low-z edge, heading +x.
+    return Vec2(float(Blocks::CELL * k->x + 20.0), float(Blocks::CELL * k->y + 4.5));
 }
 
 void World::start_chase() {

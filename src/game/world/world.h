@@ -31,6 +31,7 @@
 namespace zb {
 
 class WorldActors;
+class AirTraffic;
 
 // What the world needs of the profile and the catalogue for one run.
 struct PlayerCarSetup {
@@ -88,6 +89,12 @@ public:
 
     // ---- operations ----
     void reset(int car_index);
+    // Developer: every run starts on the street beside the nearest block of this kind (searched
+    // outward from the start, at most NEAR_REACH keys); `start_error` says when none is in reach.
+    static constexpr int NEAR_REACH = 200;
+    std::string start_near;
+    std::string start_error;
+    static std::optional<glm::ivec2> nearest_block(const std::string& kind, int32_t seed, int reach);
     void start_chase();
     void tick(double dt);
     // `chase_pos` and `chase_vel` (the police target) are fields kept current through the tick.
@@ -200,6 +207,8 @@ public:
 
     // The effects (particles, skid marks, floating texts); its node hangs in the world's scene.
     std::unique_ptr<Fx> fx;
+    // The airliners over the airports; advanced by `frame`, its node hangs in the world's scene.
+    std::unique_ptr<AirTraffic> air;
     // Engine and siren levels as the tick leaves them; the shell hands them to the sound service.
     struct SoundLevels {
         vfx::Engine engine;
@@ -233,6 +242,7 @@ private:
     void _free_run();
     void _make_ghosts(const std::string& model);
     void _record_ghost(double dt);
+    Vec2 _start_point();
     void _apply_lighting();
     void _update_heat(double dt);
     void _near_misses();

@@ -7,9 +7,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "data/save.h"
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
-#include "ui/screens/garage.h"
+#include "ui/screens/builders.h"
 
 namespace zb {
 
@@ -60,13 +61,6 @@ const std::vector<ScreenInfo>& screen_table() {
 }
 
 // Screens whose contents are built; the others open their coming frame.
-const std::map<std::string, ScreenOpener>& screen_openers() {
-    static const std::map<std::string, ScreenOpener> t = {
-        {"garage", open_garage},
-    };
-    return t;
-}
-
 const ScreenInfo* screen_info(const std::string& id) {
     for (const ScreenInfo& s : screen_table())
         if (id == s.id) return &s;
@@ -111,6 +105,7 @@ void Screens::close() {
     free_children_later();
     current.clear();
     current_title.clear();
+    current_args.clear();
     _dlg = DialogView{};
     fit_wait_ = -1;
     closed.emit();
@@ -126,6 +121,7 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
     free_children_later();
     current = name_;
     current_title.clear();
+    current_args.clear();
     DialogRecord rec = UIK::dialog(title, width, closable);
     DialogView v;
     v.panel = rec.panel;
@@ -151,14 +147,39 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
     return v;
 }
 
-bool Screens::open(const std::string& id_sub, const std::string& title) {
+Save* Screens::profile() const {
+    if (main)
+        if (Save* s = main->profile()) return s;
+    return Save::exists() ? &Save::get() : nullptr;
+}
+
+// "id:sub" opens a screen on a view of its own: sub goes to its builder as the argument "sub".
+bool Screens::open(const std::string& id_sub, const ScreenArgs& args) {
     const size_t colon = id_sub.find(':');
     const std::string id = id_sub.substr(0, colon);
     const ScreenInfo* info = screen_info(id);
     if (!info) return false;
-    auto opener = screen_openers().find(id);
-    if (opener != screen_openers().end()) {
-        opener->second(*this, colon == std::string::npos ? std::string() : id_sub.substr(colon + 1));
+    if (ScreenBuilder b = screen_builder(id)) {
+        ScreenArgs a = args;
+        if (colon != std::string::npos) a["sub"] = id_sub.substr(colon + 1);
+        b(*this, id, a);
+        auto t = a.find("title");
+        if (t != a.end()) current_title = t->second;
+        return true;
+    }
+    auto t = args.find("title");
+    return open(id, t == args.end() ? std::string() : t->second);
+}
+
+bool Screens::open(const std::string& id_sub, const std::string& title) {
+    const std::string id = id_sub.substr(0, id_sub.find(':'));
+    const ScreenInfo* info = screen_info(id);
+    if (!info) return false;
+    if (screen_builder(id)) {
+        ScreenArgs a;
+        if (!title.empty()) a["title"] = title;
+        open(id_sub, a);
+        current_title = title;
         return true;
     }
     std::string t = title.empty() ? std::string(info->title) : title;

@@ -5,6 +5,7 @@
 // by dragging, with a fling for vertical lists; a drag is never taken for a tap.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ class Notify;
 class Ads;
 class Analytics;
 class Screens;
+class Save;
+class Board;
+struct RestoreOffer;
+struct UpdateInfo;
+
+// What a screen was opened with, by name (a rebuild of the interface opens it again with them).
+using ScreenArgs = std::map<std::string, std::string>;
 
 // What the back button and the pause key do while a screen is open.
 enum class BackRule { Close, Nothing, Resume };
@@ -70,6 +78,12 @@ public:
     virtual void wheel_spin_with_ad() {}
     virtual Ads* ads() { return nullptr; }
     virtual Analytics* analytics() { return nullptr; }
+    virtual Save* profile() { return nullptr; }
+    virtual Board* board() { return nullptr; }
+    // Clears the open session, saves and ends the application.
+    virtual void quit_game() {}
+    // Hands a link to the system's link opener (only the schemes of link_allowed).
+    virtual void open_link(const std::string&) {}
 };
 
 // What a screen with contents of its own keeps while it is open (the garage's tabs): stepped
@@ -81,8 +95,6 @@ public:
     virtual void step(float /*dt*/) {}
     virtual void refresh() {}
 };
-// Opens a screen's own contents; sub is what followed "id:" in the id asked for ("" for none).
-using ScreenOpener = void (*)(Screens& host, const std::string& sub);
 
 // A screen that waits for a network answer takes a ticket when it opens; an answer whose ticket is
 // no longer the latest, or whose widget is gone, is dropped.
@@ -129,10 +141,29 @@ public:
     // Opens a screen: its own contents where it has an opener, else its titled frame saying it is
     // on its way. "id:sub" hands sub to the opener. Unknown ids open nothing and return false.
     bool open(const std::string& id, const std::string& title = "");
+    // The screen's own builder with its arguments, when it has one; else the coming frame.
+    bool open(const std::string& id, const ScreenArgs& args);
+    ScreenArgs current_args;  // what the open screen was opened with
     DialogView _begin(const std::string& name, const std::string& title, float width = 1200.0f, bool closable = true);
 
     // The back button (or the pause key) now.
     BackAction back_action() const;
+
+    // ---- leaderboard and city screens (board.cpp, city.cpp)
+    void open_leaderboard(const std::string& board = "score");
+    void open_city_select();
+    void open_city_confirm(const std::string& city_id);
+    AnswerTicket board_ticket;                // the leaderboard's request number
+    ui::Label* city_notice = nullptr;         // the city screen's notice line
+    LifeHandle city_notice_h;
+    // ---- start-up and system dialogs (startup.cpp)
+    void open_rate();
+    void open_restore(const RestoreOffer& offer);
+    void open_whats_new();
+    void open_update(const UpdateInfo& info);
+    void open_exit();
+    // The profile the screens read: the shell's, else the process's.
+    Save* profile() const;
 
     void _drag_scroll(ui::ScrollBox* list, const std::vector<ui::Control*>& targets);
     void _hdrag_scroll(ui::ScrollBox* row, const std::vector<ui::Control*>& targets);
