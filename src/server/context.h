@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "server/online_store.h"
 #include "server/operator_file.h"
 #include "server/rate_limit.h"
 #include "server/store.h"
@@ -20,6 +21,7 @@ struct Settings {
     double token_rate = 20, token_burst = 40;       // requests per second per player
     double identify_rate = 20, identify_burst = 600;  // identifications per second per address
     int64_t token_ttl = 24 * 3600;   // seconds a session token lives
+    int64_t online_token_ttl = 24 * 3600;  // seconds an online service token lives
     int keep_tokens = 5;             // newest tokens a player keeps
     int max_saves = 8;               // saves per player
     int page_default = 50, page_max = 100;  // leaderboard rows per read
@@ -34,6 +36,7 @@ struct Context {
     explicit Context(Settings s, Store& st);
     Settings settings;
     Store& store;
+    OnlineStore* online = nullptr;  // the online service's storage; its routes answer "off" without one
     RateLimiter token_limiter, identify_limiter;
     OperatorFile update, config;
     // Milliseconds since the epoch; tests may move it.

@@ -2,7 +2,7 @@
 // configuration) and the update answer, on SQLite.
 //
 //   ZARBAD_BACKEND_KEY=... zarbad-server --port P --db FILE [--bind ADDR] [--update FILE] [--config FILE]
-//                                        [--rate N] [--burst N]
+//                                        [--rate N] [--burst N] [--time-shift SECONDS]
 //
 // The access key comes from the environment only: a command line is visible to every user of the
 // machine. It binds 127.0.0.1 unless told otherwise, prints "listening on ADDR:PORT" once it
@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -27,13 +28,14 @@ struct Args {
     int port = -1;
     std::string db, bind = "127.0.0.1", update, config;
     double rate = -1, burst = -1;  // requests a second and at once, per player
+    int64_t time_shift = 0;        // seconds added to the clock (tests: a week ends, a duel expires)
 };
 
 int usage(const char* why) {
     std::fprintf(stderr, "zarbad-server: %s\n", why);
     std::fprintf(stderr,
                  "usage: ZARBAD_BACKEND_KEY=KEY zarbad-server --port P --db FILE [--bind ADDR] [--update FILE] "
-                 "[--config FILE] [--rate N] [--burst N]\n");
+                 "[--config FILE] [--rate N] [--burst N] [--time-shift SECONDS]\n");
     return 2;
 }
 
@@ -75,6 +77,15 @@ bool parse(int argc, char** argv, Args* a, std::string* err) {
                 return false;
             }
             (k == "--rate" ? a->rate : a->burst) = d;
+        } else if (k == "--time-shift") {
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            const long long t = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || !end || *end || t < -3650LL * 86400 || t > 3650LL * 86400) {
+                *err = "--time-shift wants whole seconds within ten years, got " + v;
+                return false;
+            }
+            a->time_shift = t;
         } else {
             *err = "unknown argument " + k;
             return false;
@@ -121,6 +132,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     zb::server::Context ctx(settings, store);
+    ctx.online = &store;
+    if (args.time_shift != 0) {
+        std::fprintf(stderr, "zarbad-server: the clock runs %lld s off the system's (--time-shift)\n",
+                     static_cast<long long>(args.time_shift));
+        const int64_t shift_ms = args.time_shift * 1000;
+        auto system_ms = ctx.now_ms;
+        ctx.now_ms = [system_ms, shift_ms] { return system_ms() + shift_ms; };
+    }
     httplib::Server svr;
     zb::server::configure(svr, ctx, stderr);
 

@@ -13,5 +13,6 @@ void add_board_routes(httplib::Server& svr, Context& ctx);     // /backend/board
 void add_save_routes(httplib::Server& svr, Context& ctx);      // /backend/saves/...
 void add_config_routes(httplib::Server& svr, Context& ctx);    // GET /backend/config
 void add_update_routes(httplib::Server& svr, Context& ctx);    // GET /update
+void add_online_routes(httplib::Server& svr, Context& ctx);    // the online service's /v1/...
 
 }  // namespace zb::server

@@ -100,6 +100,7 @@ void configure(httplib::Server& svr, Context& ctx, std::FILE* log) {
     add_save_routes(svr, ctx);
     add_config_routes(svr, ctx);
     add_update_routes(svr, ctx);
+    add_online_routes(svr, ctx);
 }
 
 }  // namespace zb::server

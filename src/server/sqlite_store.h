@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/online_store.h"
 #include "server/store.h"
 
 struct sqlite3;
@@ -20,7 +21,7 @@ struct sqlite3_stmt;
 
 namespace zb::server {
 
-class SqliteStore final : public Store {
+class SqliteStore final : public Store, public OnlineStore {
 public:
     // Opens (or creates) the database. ok() tells whether it could; error() why not.
     explicit SqliteStore(const std::string& path);
@@ -46,6 +47,23 @@ public:
                            int max_saves) override;
     SaveResult update_save(int64_t player, int64_t id, const std::string& name, const std::string& content,
                            int64_t now) override;
+
+    // ---- the online service (sqlite_online.cpp)
+    TokenResult online_register(const std::string& device_hash, const std::string& name, const std::string& token_hash,
+                                int64_t now, int64_t expires, int keep_tokens) override;
+    TokenResult online_token(const std::string& token_hash, int64_t now) override;
+    bool online_settle(int64_t now) override;
+    OnlineClaimsResult open_claims(int64_t player, int limit) override;
+    Outcome claims_done(int64_t player, const std::vector<int64_t>& ids) override;
+    DuelStartResult duel_start(int64_t player, int64_t stake, const std::string& car, const DuelRace& race,
+                               int64_t now) override;
+    DuelFinishResult duel_finish(int64_t player, int64_t duel, int64_t score, double time, const std::string& ghost,
+                                 int64_t now) override;
+    DuelListResult duel_list(int64_t player, int limit) override;
+    Outcome league_join(int64_t player, const std::string& week, int64_t now) override;
+    LeagueView league_view(int64_t player, const std::string& week) override;
+    LeagueFinishResult league_finish(int64_t player, const std::string& week, int64_t score, const std::string& ghost,
+                                     int64_t now) override;
 
     // How many commits and writes the writer has made (the bench reports the group size).
     uint64_t commits() const;

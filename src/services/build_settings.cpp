@@ -9,6 +9,9 @@
 #ifndef ZARBAD_UPDATE_URL
 #define ZARBAD_UPDATE_URL ""
 #endif
+#ifndef ZARBAD_ONLINE_URL
+#define ZARBAD_ONLINE_URL ""
+#endif
 #ifndef ZARBAD_DEVICE_SALT
 #define ZARBAD_DEVICE_SALT "torvane|qzhmlk"
 #endif
@@ -24,6 +27,7 @@ const BuildSettings& build_settings() {
         b.backend_url = ZARBAD_BACKEND_URL;
         b.backend_key = ZARBAD_BACKEND_KEY;
         b.update_url = ZARBAD_UPDATE_URL;
+        b.online_url = ZARBAD_ONLINE_URL;
         b.device_salt = ZARBAD_DEVICE_SALT;
         const std::string store = ZARBAD_STORE;
         b.store = store == "bazaar" ? TargetStore::Bazaar : store == "myket" ? TargetStore::Myket : TargetStore::None;

@@ -14,6 +14,7 @@ struct BuildSettings {
     std::string backend_url;  // base address of the game backend
     std::string backend_key;  // its access key
     std::string update_url;   // the update check's one address
+    std::string online_url;   // base address of the game's online service
     std::string device_salt;  // part of every player's identity on devices with an identifier
     TargetStore store = TargetStore::None;
 };

@@ -255,8 +255,10 @@ void Online::start(const std::vector<std::string>& args) {
     if (!enabled() && !backend) return;
     auto go = [this, h = life_.handle()] {
         if (!h.alive()) return;
-        fetch_bad_words();
+        // Side by side; the claims' registration goes out first, so the word lists can use its
+        // token instead of going out without one.
         collect_claims();
+        fetch_bad_words();
     };
     if (deps_.after) deps_.after(START_WAIT, go);
     else Runtime::main().after(START_WAIT, go, TimeMode::Real, life_.handle());
@@ -427,24 +429,31 @@ void Online::fetch_bad_words(std::function<void(bool)> done) {
         });
     }
     if (service) {
-        _http("GET", "/v1/badwords", json::object(), [h, g, add, service_lists, finish](OnlineResult r) {
+        auto ask = [this, h, g, add, service_lists, finish] {
             if (!h.alive()) return;
-            if (r.ok) {
-                g->any = true;
-                for (const char* key : {"words", "parts"}) {
-                    const json* list = member(r.data, key);
-                    if (!list || !list->is_array()) continue;
-                    auto& into = std::string(key) == "words" ? service_lists->words : service_lists->parts;
-                    for (const json& v : *list) {
-                        if (v.is_string()) add(into, v.get<std::string>());
-                        else if (v.is_number()) add(into, json_read::dump(v));
+            _http("GET", "/v1/badwords", json::object(), [h, g, add, service_lists, finish](OnlineResult r) {
+                if (!h.alive()) return;
+                if (r.ok) {
+                    g->any = true;
+                    for (const char* key : {"words", "parts"}) {
+                        const json* list = member(r.data, key);
+                        if (!list || !list->is_array()) continue;
+                        auto& into = std::string(key) == "words" ? service_lists->words : service_lists->parts;
+                        for (const json& v : *list) {
+                            if (v.is_string()) add(into, v.get<std::string>());
+                            else if (v.is_number()) add(into, json_read::dump(v));
+                        }
                     }
+                } else {
+                    g->all = false;
                 }
-            } else {
-                g->all = false;
-            }
-            finish();
-        });
+                finish();
+            });
+        };
+        // No registration is made for the lists; one already under way is waited for, so that
+        // they go out with its token.
+        if (token_.empty() && registering_) token_waiters_.push_back([ask](bool) { ask(); });
+        else ask();
     }
 }
 

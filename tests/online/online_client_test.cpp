@@ -358,8 +358,14 @@ TEST_F(OnlineTest, StartReadsTheCommandLineAndWaitsThreeSeconds) {
     EXPECT_EQ(timers[0].first, 3.0);
     EXPECT_TRUE(net.sent.empty());
     timers[0].second();
-    EXPECT_EQ(net.count("/v1/badwords"), 1u);  // word lists, and the claims beside them
+    // The claims and the word lists side by side: the lists wait for the claims' registration
+    // (they make none of their own) and go out with its token.
     EXPECT_EQ(net.count("/v1/register"), 1u);
+    EXPECT_EQ(net.count("/v1/badwords"), 0u);
+    net.answer(200, R"({"token":"t"})");
+    EXPECT_EQ(net.count("/v1/badwords"), 1u);
+    EXPECT_THAT(net.sent.back().headers, ::testing::Contains("Authorization: Bearer t"));
+    EXPECT_EQ(net.count("/v1/claims"), 1u);
 
     // online= with nothing after it: off, and with the backend off nothing is scheduled.
     timers.clear();
