@@ -27,6 +27,8 @@
 #include "services/backend.h"
 #include "services/board.h"
 #include "services/build_settings.h"
+#include "services/online.h"
+#include "services/online_http.h"
 #include "services/sfx.h"
 #include "ui/screens/host.h"
 
@@ -46,6 +48,8 @@ struct ShellFlags {
     bool until_takeoff = false;
     std::string backend;  // --backend URL: a local server instead of the built-in address
     std::vector<std::string> press;
+    int64_t duel = 0;     // --duel STAKE
+    bool league = false;  // --league
 };
 
 // The shell's rows of the flag table. A new developer flag is one more row here (or in
@@ -106,6 +110,15 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
                f.press.push_back(v);
                return std::string();
            }});
+    t.add({"--duel", FlagKind::Int, "STAKE",
+           "once the menu stands, race a duel for that stake against the online service (online=ADDRESS): an accepted "
+           "duel not raced yet first, else a new start",
+           1, 1000000, false, false, [&f](const std::string&, double v) {
+               f.duel = static_cast<int64_t>(v);
+               return std::string();
+           }});
+    t.add({"--league", FlagKind::Switch, "", "once the menu stands, join this week's league when not joined yet and race it",
+           0, 0, false, false, on(&f.league)});
     // The profile reads this one itself: a fresh test profile in place of the player's.
     t.add({zb::Save::TEST_TOOL_FLAG, FlagKind::Switch, "", "use a fresh test profile (test_save.cfg) in place of the player's",
            0, 0, false, true, nullptr});
@@ -185,8 +198,31 @@ int main(int argc, char** argv) {
     for (const auto& a : cmd.user_args)
         if (a == zb::Save::TEST_TOOL_FLAG) bopts.test_tool = true;
     zb::Board board(save, backend, bopts);
-    for (const auto& a : cmd.user_args)
-        if (a.rfind("device=", 0) == 0) board.test_device = a.substr(7);
+
+    // The online service's client, after the board: it sets the board's fixed device key from the
+    // command line (device=) and reads online= for its address.
+    std::unique_ptr<zb::Main> shell;
+    zb::OnlineHttp online_http;
+    zb::Online::Deps odeps;
+    odeps.save = &save;
+    odeps.transport = &online_http;
+    odeps.device_key = [&board] { return board.device_key(); };
+    odeps.set_test_device = [&board](const std::string& key) { board.test_device = key; };
+    odeps.backend_on = [&board] { return board.enabled(); };
+    odeps.live_config = [&backend](auto done) { backend.live_config(std::move(done)); };
+    odeps.money = [&shell](const std::string& flow, int64_t n, const std::string& type, const std::string& id) {
+        if (shell) shell->analytics.money(flow, n, type, id);
+    };
+    zb::Online online(odeps);
+    online.url = bs.online_url;
+    online.start(cmd.user_args);
+    if (online.enabled()) {
+        std::string why;
+        if (!zb::net::url_allowed(online.url, &why)) {
+            say("online=" + zb::log_escape(online.url, 200) + ": " + why);
+            return 2;
+        }
+    }
 
     const bool landscape = shell_flags.landscape || save.orientation == "landscape";
     zb::App app;
@@ -220,12 +256,15 @@ int main(int argc, char** argv) {
     mopts.start_near = shell_flags.near;
     mopts.analytics_log = zb::files::in_user_dir("analytics.log");
     mopts.board = &board;
+    mopts.online = &online;
+    mopts.dev_duel = shell_flags.duel;
+    mopts.dev_league = shell_flags.league;
     mopts.press = shell_flags.press;
     mopts.update_url = shell_flags.backend.empty() ? bs.update_url : shell_flags.backend + "/update";
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
     };
-    auto shell = make_shell();
+    shell = make_shell();
     if (!shell->startup_error().empty()) {
         std::string why = shell->startup_error();
         while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
@@ -262,6 +301,8 @@ int main(int argc, char** argv) {
             mopts.autostart = false;
             mopts.open_screen.clear();
             mopts.press.clear();
+            mopts.dev_duel = 0;
+            mopts.dev_league = false;
             shell.reset();
             shell = make_shell();
         }

@@ -104,6 +104,9 @@ public:
     Board* board() override { return m_.board(); }
     void quit_game() override { m_.quit_game(); }
     void open_link(const std::string& url) override { m_.open_link(url); }
+    void start_match(const MatchInfo& info, const MatchConfig& cfg) override { m_.start_match(info, cfg); }
+    void leave_match(bool reopen) override { m_.leave_match(reopen); }
+    Online* online() override { return m_.online(); }
 
 private:
     Main& m_;
@@ -217,6 +220,10 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     if (opts_.autostart) autostart_pending_ = true;
     screen_pending_ = !opts_.open_screen.empty();
     _startup_popups();
+    if (opts_.online)
+        opts_.online->claims_paid.connect(
+            [this](int64_t total, std::vector<ClaimLine> lines) { _on_claims_paid(total, lines); }, life_.handle());
+    dev_match_pending_ = opts_.dev_duel > 0 || opts_.dev_league;
 }
 
 Main::~Main() {
@@ -268,7 +275,7 @@ void Main::_build_ui() {
     fill_menu_state(menu_state_, save_);
     menu_ = root.make<MenuScreen>();
     menu_->set_full_rect();
-    menu_->build(&menu_state_, margin, opts_.portrait, false);
+    menu_->build(&menu_state_, margin, opts_.portrait, opts_.online && opts_.online->enabled());
     menu_->start_pressed.connect([this] { start_game(true); });
     menu_->open.connect([this](const std::string& id) { open_screen(id); });
 
@@ -448,7 +455,11 @@ void Main::_open_pause() {
 
 void Main::_to_menu() {
     state = St::MENU;
+    // Every entry into the menu ends a match: the world goes back to the profile's car and city.
     World::match_cfg = MatchConfig{};
+    match_info.reset();
+    match_result_due_ = false;
+    tutorial_action_ = nullptr;
     if (sfx_) sfx_->menu_quiet = true;
     app_.set_paused(false);
     app_.set_time_scale(1.0);
@@ -521,7 +532,8 @@ RunTally Main::_tally() const {
 void Main::_on_game_over(const std::string& reason) {
     if (state != St::PLAY) return;
     state = St::OVER;
-    book.end_run(_tally(), reason, world.run_cash, profile_, *reporter_);
+    book.end_run(_tally(), reason, world.run_cash, profile_, *reporter_, in_match());
+    if (in_match()) _send_match_result();
     // End beat: 0.3 speed for 0.9 s of real time.
     app_.set_time_scale(0.3);
     _flash(Color(0.1f, 0.2f, 1.0f, 0.3f));
@@ -534,6 +546,12 @@ void Main::_end_beat_done() {
     book.after_beat();
     if (hud_) hud_->visible = false;
     if (sfx_) sfx_->stop_loops();
+    if (in_match()) {
+        // The match result waits for the service's answer.
+        match_result_due_ = true;
+        _match_frame();
+        return;
+    }
     _open_over();
 }
 
@@ -566,6 +584,7 @@ void Main::go_home(bool pick_city) {
 
 void Main::pause() {
     if (state != St::PLAY || paused() || world.intro_t >= 0) return;
+    if (screens_ && screens_->current == "tutorial") return;
     app_.set_paused(true);
     if (sfx_) sfx_->stop_loops();
     _open_pause();
@@ -581,13 +600,16 @@ void Main::quit_run() {
     _close_screen();
     if (state == St::PLAY && world.chasing) {
         world.end_by_quit();
-        book.end_run(_tally(), std::nullopt, world.run_cash, profile_, *reporter_);
+        book.end_run(_tally(), std::nullopt, world.run_cash, profile_, *reporter_, in_match());
+        // A match quit from the pause screen still sends its result; no result screen opens.
+        if (in_match()) _send_match_result();
     }
     _commit_run();
     _to_menu();
 }
 
 bool Main::revive(bool by_video) {
+    if (in_match()) return false;  // an online race is not continued
     if (!book.revive(by_video, state == St::OVER, profile_, *reporter_)) return false;
     _close_screen();
     app_.set_time_scale(1.0);
@@ -677,7 +699,7 @@ void Main::_follow_overlays() {
 }
 
 void Main::tick(double dt) {
-    if (opts_.autostart && opts_.autosteer > 0 && state == St::PLAY) {
+    if ((opts_.autostart || opts_.dev_duel > 0 || opts_.dev_league) && opts_.autosteer > 0 && state == St::PLAY) {
         const int64_t per = static_cast<int64_t>(opts_.autosteer * 60);
         world.input_steer = (per > 0 && autosteer_tick_ % per < per / 4) ? 1 : 0;
         ++autosteer_tick_;
@@ -693,6 +715,7 @@ void Main::frame(double real_dt) {
     _life_frame(real_dt);
     _travel_frame(real_dt);
     _press_frame();
+    _match_frame();
     if (opts_.autostart && opts_.autoretry && state == St::OVER && screen == "over") {
         autoretry_t_ += real_dt;
         if (autoretry_t_ >= 2.0) {
@@ -716,7 +739,7 @@ void Main::frame(double real_dt) {
         if (end_beat_t_ < 0) _end_beat_done();
     }
     // Steering, unless a scripted steer drives.
-    if (!(opts_.autostart && opts_.autosteer > 0)) {
+    if (!((opts_.autostart || opts_.dev_duel > 0 || opts_.dev_league) && opts_.autosteer > 0)) {
         const float mid = host_->view_size().x * 0.5f;
         world.input_steer = steer_value(state == St::PLAY && !paused(), touches_, mid, key_left_, key_right_);
     }

@@ -22,6 +22,7 @@
 #include "platform/ui/host.h"
 #include "services/ads.h"
 #include "services/analytics.h"
+#include "services/online.h"
 #include "services/update_checker.h"
 #include "ui/hud.h"
 #include "ui/menu.h"
@@ -84,6 +85,9 @@ public:
         std::string start_near;     // developer: runs start beside the nearest block of this kind
         std::vector<std::string> press;  // developer: press the open screen's button of each text once it shows
         Board* board = nullptr;     // the leaderboards and cloud save (lives for the process)
+        Online* online = nullptr;   // the online service's client (lives for the process)
+        int64_t dev_duel = 0;       // developer: once the menu stands, race a duel for this stake
+        bool dev_league = false;    // developer: once the menu stands, race this week's league
         std::string update_url;     // the update check's address; "" no check
     };
 
@@ -136,6 +140,17 @@ public:
     bool rate_pending = false;
     Save& profile_save() const { return save_; }
     Board* board() const { return opts_.board; }
+    // ---- online matches (shell_match.cpp)
+    // Only in MENU: keeps the record, gives the world the configuration, sets it up for the
+    // match and starts the chase (the steering tutorial first while it was never confirmed).
+    void start_match(const MatchInfo& info, const MatchConfig& cfg);
+    // Commits the run, clears the match and enters the menu; with reopen the online hub opens.
+    void leave_match(bool reopen = true);
+    bool in_match() const { return match_info.has_value(); }
+    std::optional<MatchInfo> match_info;
+    std::optional<OnlineResult> match_result;  // the answer to the last send, once it came
+    bool match_sending = false;
+    Online* online() const { return opts_.online; }
     // The update notice waiting for the idle menu.
     const std::optional<UpdateInfo>& pending_update() const { return pending_update_; }
     UpdateChecker* update_checker() const { return updates_.get(); }
@@ -199,6 +214,14 @@ private:
     void _travel_frame(double real_dt);
     void _press_frame();
     void _build_travel_layer();
+    // Online matches: the send of the result, the result screen once the answer is in, the
+    // tutorial gate, paid claims waiting for the idle menu, and the developer's match flags.
+    void _send_match_result();
+    void _match_frame();
+    void _open_match_result();
+    void _chase_after_tutorial();
+    void _on_claims_paid(int64_t total, const std::vector<ClaimLine>& lines);
+    void _dev_match();
 
     App& app_;
     Save& save_;
@@ -249,6 +272,13 @@ private:
     std::unique_ptr<UpdateChecker> updates_;
     std::optional<UpdateInfo> pending_update_;
     bool restore_waiting_ = false;
+    bool match_result_due_ = false;  // the end beat is over; the result opens once the answer is in
+    std::function<void()> tutorial_action_;  // what the open tutorial lets start
+    int64_t claims_total_ = 0;               // paid claims waiting for the idle menu
+    std::vector<ClaimLine> claims_lines_;
+    bool claims_waiting_ = false;
+    std::pair<int64_t, std::vector<ClaimLine>> claims_shown_;  // the notice last opened (a rebuild reopens it)
+    bool dev_match_pending_ = false;
     // City change: seconds into the fade (-1 none), the city, and the layer over everything.
     double travel_t_ = -1;
     std::string travel_city_;

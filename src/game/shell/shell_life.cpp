@@ -158,6 +158,15 @@ void Main::_rebuild_ui() {
         if (state == St::OVER) _open_over();
     } else if (memo.id == "pause") {
         if (state == St::PLAY && paused()) _open_pause();
+    } else if (memo.id == "match_result") {
+        if (state == St::OVER) _open_match_result();
+    } else if (memo.id == "tutorial") {
+        if (tutorial_action_ && screens_) screens_->open_tutorial(tutorial_action_);
+    } else if (memo.id == "league" || memo.id == "duel") {
+        // They ask the service again, as at any opening.
+        if (screens_) screens_->open(memo.id, memo.args);
+    } else if (memo.id == "claims") {
+        if (screens_) screens_->open_claims(claims_shown_.first, claims_shown_.second);
     } else if (shell::is_menu_screen(memo.id)) {
         open_screen(memo.id);
     } else if (shell::reopens(memo.id) && screens_) {

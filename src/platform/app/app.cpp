@@ -118,6 +118,12 @@ int App::run() {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         ++frames_;
+        for (const auto& [n, file] : flags_.shots_at) {
+            if (n != frames_) continue;
+            std::string why;
+            if (!write_png(file, read_framebuffer(drawable_width(), drawable_height()), &why))
+                std::fprintf(stderr, "zarbad: cannot write %s: %s\n", file.c_str(), why.c_str());
+        }
         bool last_frame = quit_ || (flags_.frames >= 0 && frames_ >= flags_.frames);
         if (last_frame && !flags_.shot.empty()) {
             Image img = read_framebuffer(drawable_width(), drawable_height());

@@ -149,6 +149,16 @@ void add_dev_flags(FlagTable& t, DevFlags& f) {
     t.add({"--fixed-dt", FlagKind::Switch, "", "every frame advances exactly 1/60 s, for reproducible runs", 0, 0, false,
            false, on(&f.fixed_dt)});
     t.add({"--shot", FlagKind::Text, "FILE.png", "write the last frame as a PNG", 0, inf, false, false, text(&f.shot)});
+    t.add({"--shot-at", FlagKind::Text, "N:FILE.png", "also write frame N (counted from 1) as a PNG (repeatable)", 0, inf,
+           false, false, [&f](const std::string& v, double) {
+               const size_t colon = v.find(':');
+               const std::string n = v.substr(0, colon);
+               if (colon == std::string::npos || n.empty() || n.size() > 9 || colon + 1 >= v.size() ||
+                   n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1)
+                   return std::string("wants N:FILE.png with N a frame from 1");
+               f.shots_at.emplace_back(std::stoi(n), v.substr(colon + 1));
+               return std::string();
+           }});
     t.add({"--data-dir", FlagKind::Text, "DIR", "the per-user data folder lives in DIR", 0, inf, false, false,
            text(&f.data_dir)});
     t.add({"--phone", FlagKind::Switch, "", "behave as on a phone (crash context, safe area, phone-only checks)", 0, 0,

@@ -6,6 +6,7 @@
 // refused.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zb {
@@ -16,6 +17,7 @@ struct DevFlags {
     int frames = -1;              // --frames N: quit after N frames
     bool fixed_dt = false;        // --fixed-dt: every frame is exactly 1/60 s
     std::string shot;             // --shot FILE.png: write the last frame
+    std::vector<std::pair<int, std::string>> shots_at;  // --shot-at N:FILE.png: write frame N too
     std::string data_dir;         // --data-dir DIR: the per-user data folder
     bool pretend_phone = false;   // --phone: behave as on a phone (crash context, safe area, ...)
 };

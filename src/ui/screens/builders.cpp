@@ -26,6 +26,9 @@ ScreenBuilder screen_builder(const std::string& id) {
         {"update", &build_update_screen},
         {"update_force", &build_update_screen},
         {"exit", &build_exit_screen},
+        {"online", &build_online_screen},
+        {"league", &build_league_screen},
+        {"duel", &build_duel_screen},
     };
     auto it = table.find(id);
     return it == table.end() ? nullptr : it->second;

@@ -2,6 +2,7 @@
 // The screens built so far, by id: the host opens each through its builder here, with the
 // arguments it was opened with; an id without one opens the "coming" frame. A screen family adds
 // its builders to the table in builders.cpp.
+#include <cstdint>
 #include <string>
 
 #include "ui/screens/host.h"
@@ -21,5 +22,12 @@ void build_restore_screen(Screens& s, const std::string& id, const ScreenArgs& a
 void build_whatsnew_screen(Screens& s, const std::string& id, const ScreenArgs& a);  // "whatsnew"
 void build_update_screen(Screens& s, const std::string& id, const ScreenArgs& a);    // "update", "update_force": args version, title, message, url
 void build_exit_screen(Screens& s, const std::string& id, const ScreenArgs& a);      // "exit"
+// ---- online.cpp
+void build_online_screen(Screens& s, const std::string& id, const ScreenArgs& a);  // "online"
+void build_league_screen(Screens& s, const std::string& id, const ScreenArgs& a);  // "league"
+void build_duel_screen(Screens& s, const std::string& id, const ScreenArgs& a);    // "duel"
+// The catalogue name of a car id, or the id itself; time left as days and hours (at least one hour).
+std::string car_name_of(const std::string& id);
+std::string left_text(int64_t seconds);
 
 }  // namespace zb

@@ -27,6 +27,10 @@ class Save;
 class Board;
 struct RestoreOffer;
 struct UpdateInfo;
+class Online;
+struct OnlineResult;
+struct RunSummary;
+struct ClaimLine;
 
 // What a screen was opened with, by name (a rebuild of the interface opens it again with them).
 using ScreenArgs = std::map<std::string, std::string>;
@@ -84,6 +88,8 @@ public:
     virtual void quit_game() {}
     // Hands a link to the system's link opener (only the schemes of link_allowed).
     virtual void open_link(const std::string&) {}
+    // The online service's client (lives for the process), when there is one.
+    virtual Online* online() { return nullptr; }
 };
 
 // What a screen with contents of its own keeps while it is open (the garage's tabs): stepped
@@ -164,6 +170,25 @@ public:
     void open_exit();
     // The profile the screens read: the shell's, else the process's.
     Save* profile() const;
+    // ---- online hub, league and duels (online.cpp)
+    void open_online();
+    void open_league();
+    void open_duel();
+    ui::VBox* _ol_body = nullptr;  // the body of the open league or duel screen
+    LifeHandle _ol_body_h;
+    int _ol_token = 0;             // raised at each opening; an answer is used only under its own
+    DialogView _ol_begin(const std::string& id, const std::string& title, float width = 1150);
+    // Takes every view out of the body; they are freed at the next step (a pressed button may
+    // be among them).
+    void _ol_clear();
+    ui::Label* _ol_text(const std::string& text, float size = 38, Color col = Color(0.86f, 0.92f, 1, 1));
+    void _ol_error(const OnlineResult& answer, std::function<void()> retry);
+    bool _ol_fresh(int token) const { return token == _ol_token && _ol_body_h.alive(); }
+    // ---- the online run's end (match_result.cpp): the verdict after a race, paid claims
+    void open_match_result(const MatchInfo& info, const RunSummary& run, const OnlineResult& answer);
+    void open_claims(int64_t total, const std::vector<ClaimLine>& lines);
+    // ---- the steering tutorial (tutorial.cpp): `action` runs once it is confirmed
+    void open_tutorial(std::function<void()> action);
 
     void _drag_scroll(ui::ScrollBox* list, const std::vector<ui::Control*>& targets);
     void _hdrag_scroll(ui::ScrollBox* row, const std::vector<ui::Control*>& targets);
