@@ -5,10 +5,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "data/cat.h"
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/app/runtime.h"
+#include "ui/screens/builders.h"
 #include "ui/screens/host.h"
 
 using namespace zb;
@@ -228,4 +231,86 @@ TEST_F(ShellMatch, PaidClaimsWaitForTheIdleMenu) {
     shell->quit_run();
     frames(90);
     EXPECT_EQ(shell->screens()->current, "claims");
+}
+
+namespace {
+// Every label text under a control, in tree order.
+void texts_under(ui::Control* c, std::vector<std::string>* out) {
+    if (auto* l = dynamic_cast<ui::Label*>(c)) out->push_back(l->text);
+    for (auto& ch : c->children()) texts_under(ch.get(), out);
+}
+bool shows(Screens* s, const std::string& text) {
+    std::vector<std::string> all;
+    if (s->_dlg.root) texts_under(s->_dlg.root, &all);
+    return std::find(all.begin(), all.end(), text) != all.end();
+}
+}  // namespace
+
+TEST(OnlineScreens, TimeLeftReadsDaysAndHours) {
+    EXPECT_EQ(left_text(3 * 86400 + 5 * 3600 + 59), "۳ روز و ۵ ساعت");
+    EXPECT_EQ(left_text(40 * 60), "۱ ساعت");
+    EXPECT_EQ(left_text(-500), "۱ ساعت");
+    EXPECT_EQ(left_text(86400), "۱ روز و ۰ ساعت");
+    EXPECT_EQ(car_name_of("pride"), std::string(Cat::car(Cat::car_index("pride")).name));
+    EXPECT_EQ(car_name_of("nosuchcar"), "nosuchcar");
+}
+
+TEST_F(ShellMatch, ALateAnswerOfAnEarlierScreenIsDropped) {
+    // The duel screen asks, then the league screen opens before the answers come.
+    shell->screens()->open_duel();
+    shell->screens()->open_league();
+    register_ok();
+    ASSERT_EQ(net.queue.size(), 2u);
+    EXPECT_EQ(FakeTransport::path(net.queue.front().req), "/v1/duels");
+    net.answer(200, R"({"stakes":[100,500],"cut":0.1,"duels":[]})");
+    EXPECT_EQ(shell->screens()->current, "league");
+    EXPECT_FALSE(shows(shell->screens(), "برنده: ۱۸۰"));
+    EXPECT_TRUE(shows(shell->screens(), "در حال اتصال..."));
+    net.answer(200, json{{"week", "2900"}, {"city", "shiraz"}, {"car", "pride"}, {"seed", 1}, {"ends", 1000 + 3 * 86400 + 5 * 3600},
+                         {"now", 1000}, {"prizes", {1500, 800, 400}}, {"joined", false}, {"fee", 200}}
+                        .dump());
+    EXPECT_TRUE(shows(shell->screens(), "۳ روز و ۵ ساعت"));
+    EXPECT_TRUE(shows(shell->screens(), "شیراز"));
+    // A join with less cash than the fee: refused at once, with a way back.
+    save->cash = 150;
+    ui::Button* join = button("ورود به لیگ: ۲۰۰ دلار");
+    ASSERT_TRUE(join);
+    const size_t sent = net.sent.size();
+    join->pressed.emit();
+    frames(2);
+    EXPECT_EQ(net.sent.size(), sent);
+    EXPECT_TRUE(shows(shell->screens(), "پولت کافی نیست!"));
+    EXPECT_TRUE(button("دوباره"));
+    EXPECT_EQ(save->cash, 150);
+}
+
+TEST_F(ShellMatch, StakesShowTheirWinningsAndTheCashTheyNeed) {
+    save->cash = 600;
+    shell->screens()->open_duel();
+    register_ok();
+    net.answer(200, R"({"stakes":[100,500,1000,0,-5],"cut":0.15,"duels":[{"result":"win","rival":"\u202eXo","score":9,"rival_score":null,"stake":100}]})");
+    EXPECT_TRUE(shows(shell->screens(), "برنده: ۱۷۰"));
+    EXPECT_TRUE(shows(shell->screens(), "برنده: ۸۵۰"));
+    EXPECT_TRUE(shows(shell->screens(), "برنده: ۱٬۷۰۰"));
+    EXPECT_FALSE(shows(shell->screens(), "۰ دلار"));  // no stake of nothing
+    EXPECT_TRUE(shows(shell->screens(), "بردی"));
+    EXPECT_TRUE(shows(shell->screens(), "۹ / ؟"));
+    // The stake above the cash is greyed out; the others are not.
+    std::vector<ui::Button*> stakes;
+    std::function<void(ui::Control*)> walk = [&](ui::Control* c) {
+        if (dynamic_cast<ui::Grid*>(c))
+            for (auto& ch : c->children())
+                if (auto* b = dynamic_cast<ui::Button*>(ch.get())) stakes.push_back(b);
+        for (auto& ch : c->children()) walk(ch.get());
+    };
+    walk(shell->screens()->_dlg.root);
+    ASSERT_EQ(stakes.size(), 3u);
+    EXPECT_FALSE(stakes[0]->disabled);
+    EXPECT_FALSE(stakes[1]->disabled);
+    EXPECT_TRUE(stakes[2]->disabled);
+    // A failed list still offers the default stakes, with a note.
+    shell->screens()->open_duel();
+    net.answer(500, "");
+    EXPECT_TRUE(shows(shell->screens(), "سابقه‌ی مسابقه‌ها دریافت نشد."));
+    EXPECT_TRUE(shows(shell->screens(), "برنده: ۴٬۵۰۰"));
 }
