@@ -6,6 +6,7 @@
 
 #include "data/cat.h"
 #include "data/save.h"
+#include "game/city/near_kind.h"
 #include "game/world/car_model_bridge.h"
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
@@ -24,6 +25,9 @@ struct ShellFlags {
     bool landscape = false;
     bool ads = true;
     std::string screen;
+    bool intro = false;
+    std::string near;
+    std::vector<std::string> missions;
     std::vector<std::string> rest;
 };
 
@@ -73,6 +77,24 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             const std::string& v = args[++i];
             if (!zb::screen_info(v)) errors->push_back("--screen: no screen \"" + v + "\"");
             else f.screen = v;
+        } else if (a == "--intro") {
+            f.intro = true;
+        } else if (a == "--near") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--near needs a block kind");
+                continue;
+            }
+            const std::string& v = args[++i];
+            if (!zb::is_block_kind(v)) errors->push_back("--near: no block kind \"" + v + "\"");
+            else f.near = v;
+        } else if (a == "--mission") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--mission needs deliver or barricade");
+                continue;
+            }
+            const std::string& v = args[++i];
+            if (v != "deliver" && v != "barricade") errors->push_back("--mission wants deliver or barricade, got " + v);
+            else f.missions.push_back(v);
         } else if (a == "--no-ads") {
             f.ads = false;
         } else if (a == "--landscape") {
@@ -126,11 +148,21 @@ int main(int argc, char** argv) {
     mopts.headless = flags.headless;
     mopts.ads = shell_flags.ads;
     mopts.open_screen = shell_flags.screen;
+    mopts.intro = shell_flags.intro;
+    mopts.near = shell_flags.near;
+    mopts.missions = shell_flags.missions;
     mopts.analytics_log = zb::files::user_dir() + "/analytics.log";
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
     };
     auto shell = make_shell();
+    if (shell->world.near_missing) {
+        std::fprintf(stderr, "zarbad: --near %s: no such block within %d keys of the start in %s\n",
+                     shell_flags.near.c_str(), zb::NEAR_REACH, save.city.c_str());
+        shell.reset();
+        sfx.reset();
+        return 2;
+    }
 
     app.on_tick([&](double dt) { shell->tick(dt); });
     app.on_frame([&](double real_dt) {

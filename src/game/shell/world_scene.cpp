@@ -1,5 +1,6 @@
 #include "game/shell/world_scene.h"
 
+#include "game/cast/pedestrians.h"
 #include "game/world/world_actors.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,6 +18,7 @@ WorldScene::WorldScene(World& w) : world_(w) {
     scene.sun.direction = glm::normalize(glm::vec3(-0.62f, -0.72f, 0.3f));
     if (w.actors) scene.root->add_child(w.actors->node);
     if (w.fx) scene.root->add_child(w.fx->node());
+    if (w.peds) scene.root->add_child(w.peds->node);
 }
 
 void WorldScene::sync() {
