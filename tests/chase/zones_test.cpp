@@ -648,6 +648,20 @@ TEST_F(Ramps, CleanJumpPaysAndShowsTheShadow) {
     EXPECT_EQ(count_text("فرود ناجور!"), 1);
 }
 
+TEST_F(Ramps, CarWreckedInTheAirComesDownAll) {
+    put({16, 20}, 0, {14, 0});
+    w->_ramps(DT);
+    ASSERT_TRUE(car().air);
+    Car* flying = w->player;
+    flying->damage(1e6f);
+    w->_on_wrecked(flying);  // the player bails out in the air
+    ASSERT_TRUE(w->on_foot());
+    for (int i = 0; i < 120; ++i) w->tick(DT);
+    EXPECT_FALSE(flying->air);
+    EXPECT_EQ(flying->lift, 0);
+    EXPECT_EQ(w->run_cash, 0);  // no landing bonus for a car left behind
+}
+
 TEST_F(Ramps, HighEndStopsACarFromBeyondAndThrowsNone) {
     const float len = 6.4f;
     put({30, 20});

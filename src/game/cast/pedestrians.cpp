@@ -8,6 +8,7 @@
 
 #include "game/cast/car_models.h"
 #include "game/city/city.h"
+#include "game/look/vox.h"
 #include "game/world/car.h"
 #include "game/world/car_world.h"
 #include "platform/core/int_math.h"
@@ -171,9 +172,12 @@ Pedestrians::Ped& Pedestrians::add(ChunkKey key, float s, float dir, int look, f
         const std::vector<MeshPtr> m = CarModels::pedestrian(theme, li);
         if (m.size() >= 3) {
             p->fig.build({m[0], m[1], m[1], m[2], m[2]}, "Pedestrian");
-            for (const NodePtr& part : {p->fig.node, p->fig.body, p->fig.legs[0], p->fig.legs[1], p->fig.arms[0],
-                                        p->fig.arms[1]})
+            p->fig.node->cast_shadow = false;
+            // People are never cut away with the walls around the player.
+            for (const NodePtr& part : {p->fig.body, p->fig.legs[0], p->fig.legs[1], p->fig.arms[0], p->fig.arms[1]}) {
                 part->cast_shadow = false;
+                part->material_override = Vox::solid_material();
+            }
             if (p->kid) p->fig.node->scale = glm::vec3(0.74f);
             node->add_child(p->fig.node);
         }

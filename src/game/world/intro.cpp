@@ -121,7 +121,10 @@ void World::_intro_step(double dt) {
         r.vel = Vec2(0, 0);
         if (r.fig.node) {
             const float bob = std::fabs(std::sin(r._t)) * 0.12f;
-            r.fig.node->position = glm::vec3(at.pos.x, bob + intro::step_height(at.pos.x - off.x), at.pos.y);
+            // The bank's steps stand only at the start place.
+            const bool at_bank = off == Vec2(0, 0);
+            const float steps = at_bank ? intro::step_height(at.pos.x) : 0.0f;
+            r.fig.node->position = glm::vec3(at.pos.x, bob + steps, at.pos.y);
             r.fig.node->visible = s > 0 && at.pos.x - off.x > 20.0f;
         }
         if (s >= total) {

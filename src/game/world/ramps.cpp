@@ -73,6 +73,15 @@ bool is_ramp(const std::optional<Zone>& z) { return z && z->type == "ramp"; }
 }  // namespace
 
 void World::_ramps(double dt_in) {
+    // A car the player no longer drives (wrecked in the air and left) comes down without a landing
+    // of its own; left airborne it would pass through every car and prop for good.
+    for (const auto& k : cars) {
+        Car* o = k.get();
+        if (o != player && o->air && o->lift <= 0 && o->vlift < 0) {
+            o->air = false;
+            o->lift = o->vlift = o->ramp_pitch = 0;
+        }
+    }
     if (on_foot() || !player) return;
     Car* c = player;
     const float dt = static_cast<float>(dt_in);
