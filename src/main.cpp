@@ -16,6 +16,7 @@
 #include "data/save.h"
 #include "game/cast/air_traffic.h"
 #include "game/city/blocks.h"
+#include "game/city/near_kind.h"
 #include "game/world/car_model_bridge.h"
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
@@ -43,6 +44,8 @@ struct ShellFlags {
     bool cut = true;
     std::string screen;
     std::string near;
+    bool intro = false;
+    std::vector<std::string> missions;
     bool until_takeoff = false;
     std::string backend;  // --backend URL: a local server instead of the built-in address
     std::vector<std::string> press;
@@ -81,14 +84,21 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
            }});
     t.add({"--near", FlagKind::Text, "KIND",
            "the run starts on the street beside the nearest block of that kind (searched outward from the start, at "
-           "most 200 keys)",
+           "most 200 keys); none in reach exits 2",
            0, inf, false, false, [&f](const std::string& v, double) {
-               const auto& kinds = zb::Blocks::all_kinds();
-               if (std::find(kinds.begin(), kinds.end(), v) == kinds.end())
-                   return "no block kind \"" + zb::log_escape(v, 80) + "\"";
+               if (!zb::is_block_kind(v)) return "no block kind \"" + zb::log_escape(v, 80) + "\"";
                f.near = v;
                return std::string();
            }});
+    t.add({"--mission", FlagKind::Text, "deliver|barricade",
+           "that side goal starts at once in the run, whatever the profile says (may be given twice)", 0, inf, false,
+           false, [&f](const std::string& v, double) {
+               if (v != "deliver" && v != "barricade") return "wants deliver or barricade, got " + zb::log_escape(v, 80);
+               f.missions.push_back(v);
+               return std::string();
+           }});
+    t.add({"--intro", FlagKind::Switch, "", "the intro walk to the car plays even with --autostart", 0, 0, false, false,
+           on(&f.intro)});
     t.add({"--until-takeoff", FlagKind::Switch, "", "end the session at the first frame that shows an airliner climbing away",
            0, 0, false, false, on(&f.until_takeoff)});
     t.add({"--backend", FlagKind::Text, "URL",
@@ -217,7 +227,9 @@ int main(int argc, char** argv) {
     mopts.ads = shell_flags.ads;
     mopts.cut = shell_flags.cut;
     mopts.open_screen = shell_flags.screen;
-    mopts.start_near = shell_flags.near;
+    mopts.near = shell_flags.near;
+    mopts.intro = shell_flags.intro;
+    mopts.missions = shell_flags.missions;
     mopts.analytics_log = zb::files::in_user_dir("analytics.log");
     mopts.board = &board;
     mopts.press = shell_flags.press;
@@ -234,16 +246,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // --near with no block of that kind in reach of this run's city: a clear refusal.
+    if (shell->world.near_missing) {
+        say("--near " + shell_flags.near + ": no such block within " + std::to_string(zb::NEAR_REACH) +
+            " keys of the start in " + zb::log_escape(save.city, 40));
+        shell.reset();
+        sfx.reset();
+        return 2;
+    }
+
     app.on_tick([&](double dt) { shell->tick(dt); });
-    int near_rc = 0;
     app.on_frame([&](double real_dt) {
-        // --near with no block of that kind in reach of this run's city: a clear refusal.
-        if (!shell->world.start_error.empty() && near_rc == 0) {
-            std::fprintf(stderr, "zarbad: %s\n", shell->world.start_error.c_str());
-            near_rc = 2;
-            app.quit();
-            return;
-        }
         zb::net::Http::main().poll();
         shell->frame(real_dt);
         // --until-takeoff: end at the first frame that shows an airliner climbing away, so --shot
@@ -268,8 +281,7 @@ int main(int argc, char** argv) {
     });
     app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
-    const int run_rc = app.run();
-    const int rc = near_rc != 0 ? near_rc : run_rc;
+    const int rc = app.run();
     shell.reset();
     sfx.reset();
     return rc;

@@ -23,6 +23,7 @@
 #include "game/cast/car_models.h"
 #include "game/shell/hud_feed.h"
 #include "game/shell/overlay_follow.h"
+#include "game/cast/pedestrians.h"
 #include "ui/hud.h"
 #include "ui/menu.h"
 #include "ui/notify.h"
@@ -138,7 +139,6 @@ std::vector<std::string> SaveProfile::count_run(const PendingRun& latest) {
 
 Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     : world(), scene(world), app_(app), save_(save), sfx_(sfx), opts_(opts), profile_(save) {
-    world.start_near = opts_.start_near;
     // The world reads the profile for the player's car, the city and the side goals.
     world.profile.player_car = [this](int i) {
         PlayerCarSetup s;
@@ -154,6 +154,23 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     world.profile.delivery_goal = [this] { return static_cast<int>(save_.active_delivery_goal()); };
     world.profile.barricade_goal = [this] { return static_cast<int>(save_.active_barricade_goal()); };
     world.profile.shadows = [this] { return save_.shadows; };
+    world.profile.cash = [this] { return save_.cash; };
+    // A fee from the profile is paid only when the profile with it is saved: a failed save
+    // leaves the cash as it was, and the world then takes nothing from the run cash either.
+    world.profile.spend = [this](int n) {
+        if (n < 0 || save_.cash < n) return false;
+        save_.cash -= n;
+        if (!save_.save()) {
+            save_.cash += n;
+            return false;
+        }
+        save_.cash_changed.emit(save_.cash);
+        return true;
+    };
+    world.vibrate = [this](int ms) { save_.vibrate(ms); };
+    world.near_kind = opts_.near;
+    for (const std::string& m : opts_.missions) world.forced_goals.insert(m);
+    world.on_intro_done.push_back([this] { _on_intro_done(); });
     world.play_sound = [this](const std::string& n, float p, float db) { _sound(n, p, db); };
     world.on_game_over.push_back([this](const std::string& r) { _on_game_over(r); });
     world.on_event.push_back([this](const std::string& t, const Color& c) { _banner(t, c); });
@@ -200,6 +217,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     UIK::set_portrait(opts_.portrait);
     world.set_portrait(opts_.portrait);
     world.cam.xray = opts_.cut;
+    _apply_pedestrians();
     _build_ui();
     _to_menu();
     _startup_checks();
@@ -302,6 +320,14 @@ void Main::_build_ui() {
     // A city change under way keeps its fade over everything.
     travel_layer_ = nullptr;
     if (travel_t_ >= 0) _build_travel_layer();
+    // The letterbox bars stand over everything; a rebuild during the intro brings them back.
+    bar_top_ = bar_bottom_ = nullptr;
+    if (bars_k_ > 0 || bars_dir_ > 0) {
+        bar_top_ = root.make<ui::ColorRect>(Color(0, 0, 0, 1));
+        bar_bottom_ = root.make<ui::ColorRect>(Color(0, 0, 0, 1));
+        for (ui::ColorRect* b : {bar_top_, bar_bottom_}) b->mouse_filter = ui::MouseFilter::Ignore;
+        _step_letterbox(0);
+    }
 }
 
 void Main::_storage_notice() {
@@ -310,6 +336,37 @@ void Main::_storage_notice() {
     std::fprintf(stderr, "zarbad: progress will not be saved: %s\n", log_escape(why).c_str());
     if (notify_) notify_->push(txt::STORAGE_TITLE, txt::STORAGE_DETAIL, "error");
 }
+
+void Main::_letterbox(bool in) {
+    bars_dir_ = in ? 1 : -1;
+    if (in && !bar_top_) {
+        ui::Control& root = host_->root();
+        bar_top_ = root.make<ui::ColorRect>(Color(0, 0, 0, 1));
+        bar_bottom_ = root.make<ui::ColorRect>(Color(0, 0, 0, 1));
+        for (ui::ColorRect* b : {bar_top_, bar_bottom_}) b->mouse_filter = ui::MouseFilter::Ignore;
+        _step_letterbox(0);
+    }
+}
+
+void Main::_step_letterbox(double real_dt) {
+    if (bars_dir_ > 0) bars_k_ = std::min(1.0, bars_k_ + real_dt / 0.45);
+    else if (bars_dir_ < 0) bars_k_ = std::max(0.0, bars_k_ - real_dt / 0.35);
+    if (!bar_top_ || !bar_bottom_) return;
+    if (bars_dir_ < 0 && bars_k_ <= 0) {
+        host_->root().take(bar_top_);
+        host_->root().take(bar_bottom_);
+        bar_top_ = bar_bottom_ = nullptr;
+        bars_dir_ = 0;
+        return;
+    }
+    const float h = static_cast<float>(0.11 * bars_k_) * host_->view_size().y;
+    bar_top_->set_anchors(0, 0, 1, 0);
+    bar_top_->set_offsets(0, 0, 0, h);
+    bar_bottom_->set_anchors(0, 1, 1, 1);
+    bar_bottom_->set_offsets(0, -h, 0, 0);
+}
+
+void Main::_apply_pedestrians() { world.peds->set_enabled(save_.pedestrians && !save_.safe_gfx); }
 
 void Main::_banner(const std::string& text, const Color& c) {
     if (hud_) hud_->show_banner(text, c);
@@ -448,6 +505,10 @@ void Main::_open_pause() {
 
 void Main::_to_menu() {
     state = St::MENU;
+    if (intro_waiting_) {
+        intro_waiting_ = false;
+        _letterbox(false);
+    }
     World::match_cfg = MatchConfig{};
     if (sfx_) sfx_->menu_quiet = true;
     app_.set_paused(false);
@@ -472,8 +533,24 @@ void Main::start_game(bool intro) {
     ++session_runs_;
     book.start_run();
     if (menu_) menu_->visible = false;
-    // No intro walk or tutorial screen plays here: the chase begins at once.
-    _begin_chase(intro);
+    // The intro walk, when asked for: the display waits behind the letterbox bars until the
+    // world reports the walk's end. No tutorial screen plays here.
+    if (intro && World::intro_enabled) {
+        if (hud_) hud_->visible = false;
+        _letterbox(true);
+        intro_waiting_ = true;
+        world.start_intro();
+        return;
+    }
+    _begin_chase(false);
+}
+
+void Main::_on_intro_done() {
+    if (!intro_waiting_) return;
+    intro_waiting_ = false;
+    _letterbox(false);
+    if (state != St::PLAY) return;
+    _begin_chase(true);
 }
 
 void Main::_begin_chase(bool intro) {
@@ -487,9 +564,8 @@ void Main::_begin_chase(bool intro) {
     autobailed_ = false;
     if (opts_.start_heat >= 0) world.heat = opts_.start_heat;
     analytics.chase_start();
-    // No intro walk plays, so the shell sounds the horn at every chase start.
-    (void)intro;
-    _sound("horn");
+    // The intro sounds its own horn.
+    if (!intro) _sound("horn");
     if (save_.runs < 2) {
         app_.runtime().after(
             2.2,
@@ -638,6 +714,7 @@ void Main::apply_settings() {
         if (!save_.sound) sfx_->stop_loops();
     }
     world.set_shadows(save_.shadows);
+    _apply_pedestrians();
 }
 
 bool Main::change_city(const std::string& id) {
@@ -702,7 +779,7 @@ void Main::frame(double real_dt) {
     }
     if (autostart_pending_ && state == St::MENU) {
         autostart_pending_ = false;
-        start_game(false);
+        start_game(opts_.intro);
     }
     if (screen_pending_ && screens_ && (opts_.autostart ? state == St::PLAY && world.chasing : state == St::MENU)) {
         screen_pending_ = false;
@@ -738,6 +815,7 @@ void Main::frame(double real_dt) {
         if (toast_t_ < 0.5 && toast_) toast_->modulate.a = static_cast<float>(std::max(0.0, toast_t_ / 0.5));
         if (toast_t_ <= 0 && toast_) toast_->visible = false;
     }
+    _step_letterbox(real_dt);
     ui::Tweens::main().step(static_cast<float>(real_dt));
     scene.sync();
 }

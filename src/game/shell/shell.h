@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -81,10 +82,12 @@ public:
         std::string analytics_log;  // where the analytics events are appended; "" memory only
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)
-        std::string start_near;     // developer: runs start beside the nearest block of this kind
         std::vector<std::string> press;  // developer: press the open screen's button of each text once it shows
         Board* board = nullptr;     // the leaderboards and cloud save (lives for the process)
         std::string update_url;     // the update check's address; "" no check
+        bool intro = false;         // developer: with autostart, the intro walk plays all the same
+        std::string near;           // developer: runs start beside the nearest block of this kind
+        std::vector<std::string> missions;  // developer: side goals that start at once
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);
@@ -161,6 +164,10 @@ public:
 private:
     void _to_menu();
     void _begin_chase(bool intro);
+    void _on_intro_done();
+    void _letterbox(bool in);
+    void _step_letterbox(double real_dt);
+    void _apply_pedestrians();
     void _on_game_over(const std::string& reason);
     void _end_beat_done();
     void _commit_run();
@@ -226,6 +233,12 @@ private:
     ui::Control* panel_ = nullptr;
     ui::Label* toast_ = nullptr;
     double toast_t_ = 0;
+    // The letterbox bars of the intro walk: grown 0..1, and which way they move (0: still).
+    ui::ColorRect* bar_top_ = nullptr;
+    ui::ColorRect* bar_bottom_ = nullptr;
+    double bars_k_ = 0;
+    int bars_dir_ = 0;
+    bool intro_waiting_ = false;  // the run waits for the world's intro_done
 
     std::map<int, float> touches_;
     bool key_left_ = false, key_right_ = false;
