@@ -103,6 +103,11 @@ public:
     int total_score() const { return static_cast<int>(score); }
     void set_portrait(bool on);
     void set_shadows(bool on);
+    bool shadows_on() const { return shadows_; }
+    // Whether the pedestrian layer may walk the pavements (the settings switch, off in safe
+    // graphics); the layer reads it.
+    void set_pedestrians(bool on) { pedestrians_on_ = on; }
+    bool pedestrians_on() const { return pedestrians_on_; }
     bool on_screen(Vec2 p, float margin = 60) const;
     void revive();
     bool exit_car();
@@ -257,6 +262,7 @@ private:
     std::vector<PropInst> _props_scratch;
     const Car* _breaker = nullptr;  // set only while a prop break runs
     bool shadows_ = true;
+    bool pedestrians_on_ = true;
     Vec2 _last_dry_pos{0, 0};  // where the player's car last stood out of water
     float _last_dry_ang = 0;
 };

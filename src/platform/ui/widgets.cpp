@@ -188,7 +188,7 @@ void TextField::draw(DrawList& dl, const Color& m) {
     const std::string& shown = empty ? placeholder : text_;
     auto lay = text::layout(font, shown.empty() ? std::string(" ") : shown, font_size);
     bool rtl = !lay->lines.empty() ? lay->lines[0].rtl : true;
-    HAlign h = rtl ? HAlign::Right : HAlign::Left;
+    HAlign h = centred ? HAlign::Center : rtl ? HAlign::Right : HAlign::Left;
     glm::vec2 o = place_block({lay->width, lay->height}, area, h, VAlign::Center);
     dl.push_clip(area);
     if (!shown.empty()) dl.text(*lay, *font, o, (empty ? placeholder_color : color) * m);

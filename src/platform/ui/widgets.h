@@ -78,6 +78,7 @@ public:
     size_t max_length = 0;  // in characters; 0: no limit
     std::shared_ptr<StyleBox> style, focus_style;
     bool editable = true;
+    bool centred = false;  // the text stands in the middle (else at its reading start)
 
     const std::string& text() const { return text_; }
     void set_text(const std::string& t);        // sanitised, cut to max_length, no signal

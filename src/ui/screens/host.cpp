@@ -8,6 +8,10 @@
 
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
+#include "services/sfx.h"
+#include "ui/screens/progress.h"
+#include "ui/screens/settings.h"
+#include "ui/screens/shop.h"
 
 namespace zb {
 
@@ -57,6 +61,21 @@ const std::vector<ScreenInfo>& screen_table() {
     return t;
 }
 
+const std::vector<ScreenOpener>& screen_openers() {
+    static const std::vector<ScreenOpener> t = {
+        {"settings", open_settings},
+        {"reset", open_reset_confirm},
+        {"help", open_help},
+        {"pause", open_pause},
+        {"shop", [](Screens& s) { open_shop(s); }},
+        {"wheel", [](Screens& s) { open_wheel(s); }},
+        {"missions", open_missions},
+        {"daily", open_daily},
+        {"records", open_records},
+    };
+    return t;
+}
+
 const ScreenInfo* screen_info(const std::string& id) {
     for (const ScreenInfo& s : screen_table())
         if (id == s.id) return &s;
@@ -93,6 +112,12 @@ Screens::~Screens() = default;
 
 void Screens::free_children_later() {
     while (!children().empty()) graveyard_.push_back(take(children().back().get()));
+    if (part) part_graveyard_.push_back(std::move(part));
+}
+
+void Screens::sound(const std::string& name, float pitch, float db) {
+    if (play_sound) play_sound(name, pitch, db);
+    else if (Sfx* sfx = Sfx::current()) sfx->play(name, pitch, db);
 }
 
 void Screens::close() {
@@ -100,14 +125,16 @@ void Screens::close() {
     free_children_later();
     current.clear();
     current_title.clear();
+    close_rule = nullptr;
     _dlg = DialogView{};
     fit_wait_ = -1;
     closed.emit();
 }
 
 void Screens::refresh_current() {
-    // The garage, shop and wheel screens add their own money-dependent redraws; the others
+    // The screens whose contents depend on money redraw them through their part; the others
     // show nothing that depends on cash.
+    if (part) part->refresh();
 }
 
 DialogView Screens::_begin(const std::string& name_, const std::string& title, float width, bool closable) {
@@ -122,10 +149,17 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
     v.title = rec.title;
     v.root = add(std::move(rec.root));
     _dlg = v;
+    close_rule = nullptr;
     if (v.close) {
         LifeHandle h = handle();
         v.close->pressed.connect([this, h] {
-            if (h.alive()) close();
+            if (!h.alive()) return;
+            if (close_rule) {
+                std::function<void()> rule = close_rule;
+                rule();
+            } else {
+                close();
+            }
         });
     }
     v.panel->modulate.a = 0;
@@ -142,6 +176,12 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
 bool Screens::open(const std::string& id, const std::string& title) {
     const ScreenInfo* info = screen_info(id);
     if (!info) return false;
+    if (title.empty())
+        for (const ScreenOpener& o : screen_openers())
+            if (id == o.id) {
+                o.open(*this);
+                return true;
+            }
     std::string t = title.empty() ? std::string(info->title) : title;
     DialogView d = _begin(id, t, info->width, info->closable);
     current_title = title;
@@ -186,6 +226,8 @@ void Screens::refit() {
 
 void Screens::step(float dt) {
     graveyard_.clear();
+    part_graveyard_.clear();
+    if (part) part->frame(dt);
     if (fit_wait_ >= 0) {
         if (fit_wait_ > 0) {
             --fit_wait_;

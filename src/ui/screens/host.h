@@ -5,6 +5,7 @@
 // by dragging, with a fling for vertical lists; a drag is never taken for a tap.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@
 
 namespace zb {
 
+class Ads;
+class Analytics;
 class MenuScreen;
 class Notify;
+class Save;
 
 // What the back button and the pause key do while a screen is open.
 enum class BackRule { Close, Nothing, Resume };
@@ -71,6 +75,29 @@ public:
     virtual void wheel_spin_with_ad() {}
 };
 
+class Screens;
+
+// What a screen family keeps while its screen is open: dropped by the next `_begin` and by
+// `close`. The host asks it to redraw what depends on money (`refresh_current`) and steps it
+// every displayed frame, also while the game is paused.
+class ScreenPart {
+public:
+    virtual ~ScreenPart() = default;
+    virtual void refresh() {}
+    virtual void frame(float dt) { (void)dt; }
+    // What an interface rebuild needs to open this screen again as it stands (return targets,
+    // a prize still being announced).
+    virtual std::map<std::string, std::string> memo() const { return {}; }
+};
+
+// How the host opens a screen of its own by id, without arguments (the menu's buttons, an
+// interface rebuild, the developer's --screen). One row per screen family's opener.
+struct ScreenOpener {
+    const char* id;
+    void (*open)(Screens&);
+};
+const std::vector<ScreenOpener>& screen_openers();
+
 // A screen that waits for a network answer takes a ticket when it opens; an answer whose ticket is
 // no longer the latest, or whose widget is gone, is dropped.
 class AnswerTicket {
@@ -106,14 +133,29 @@ public:
     DialogView _dlg;
     // Microseconds since start; injected by tests.
     std::function<int64_t()> now_us;
+    // The process's services as the shell hands them (tests give their own).
+    Save* save = nullptr;
+    Ads* ads = nullptr;
+    Analytics* analytics = nullptr;
+    bool dev_run = false;  // development run: the shop's test button
+    // What the open frame's close control does, when not simply `close` (the shop and the
+    // wheel screen return to where they were opened from). Cleared by every `_begin`.
+    std::function<void()> close_rule;
+    // The open screen family's state (see ScreenPart).
+    std::unique_ptr<ScreenPart> part;
+    template <class P>
+    P* part_as() const { return dynamic_cast<P*>(part.get()); }
+    // A one-shot through the game's sound player (or this hook, in tests).
+    std::function<void(const std::string&, float, float)> play_sound;
+    void sound(const std::string& name, float pitch = 1, float db = 0);
 
     bool is_open() const { return !current.empty(); }
     void close();
     ui::Signal<> closed;
     void refresh_current();
 
-    // Opens a screen whose own contents come later: its titled frame saying it is on its way.
-    // Unknown ids open nothing and return false.
+    // Opens a screen by id: through its family's opener when it has one, else its titled frame
+    // saying it is on its way. Unknown ids open nothing and return false.
     bool open(const std::string& id, const std::string& title = "");
     DialogView _begin(const std::string& name, const std::string& title, float width = 1200.0f, bool closable = true);
 
@@ -122,6 +164,15 @@ public:
 
     void _drag_scroll(ui::ScrollBox* list, const std::vector<ui::Control*>& targets);
     void _hdrag_scroll(ui::ScrollBox* row, const std::vector<ui::Control*>& targets);
+    // Building pieces that several screens share (pieces.cpp).
+    ui::Label* _header_cash(const DialogView& d, const std::string& back);
+    static std::unique_ptr<ui::Button> _plus_button(float size);
+    std::unique_ptr<ui::Button> _ad_button(const std::string& text, float font_size, glm::vec2 min_size);
+    static std::unique_ptr<ui::HBox> _row(const std::string& label_text, const std::string& value_text,
+                                          Color col = Color(1, 1, 1, 1), float size = 44);
+    static std::unique_ptr<ui::HBox> _hbox(float sep, bool rtl = true);
+    static std::unique_ptr<ui::HBox> _buttons_row();
+    static std::unique_ptr<ui::Label> _rank_label(int64_t n, float size, Color col);
     void watch_drag_target(ui::Control* target);   // a widget added to the vertical list later
     void watch_hdrag_target(ui::Control* target);  // one added to the horizontal row later
     bool drag_scrolled() const { return _ds_moved || _hs_moved; }
@@ -155,6 +206,7 @@ private:
     bool ds_input(ui::Control* src, bool on_list, const ui::PointerEvent& e);
     bool hs_input(ui::Control* src, const ui::PointerEvent& e);
     std::vector<std::unique_ptr<ui::Control>> graveyard_;
+    std::vector<std::unique_ptr<ScreenPart>> part_graveyard_;  // a part may be running when dropped
     int fit_wait_ = -1;  // displayed frames left before fitting; -1: none pending
     LifeHandle fit_panel_h_, fit_holder_h_;
     ui::Control* fit_holder_ = nullptr;
