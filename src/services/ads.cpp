@@ -37,12 +37,13 @@ bool Ads::watch_rewarded(std::function<void(bool)> done) {
 bool Ads::just_closed() const { return busy_ || now_ms() - closed_ms_ < JUST_CLOSED_MS; }
 
 int64_t Ads::free_cash_wait(int64_t free_cash_t, int64_t now_unix) {
-    // The stamp comes from the profile file: any value must give a sane wait. One older than the
-    // cool-down gives 0; one ahead of the clock (a clock set back since) gives at most one
-    // cool-down, not years.
-    if (now_unix < INT64_MIN + FREE_CASH_COOLDOWN || free_cash_t <= now_unix - FREE_CASH_COOLDOWN) return 0;
+    // The stamp comes from the profile file: any value must give a sane wait. One ahead of the
+    // clock (a clock set back since) gives one cool-down, not years.
     if (free_cash_t >= now_unix) return FREE_CASH_COOLDOWN;
-    return free_cash_t + FREE_CASH_COOLDOWN - now_unix;
+    // now > stamp: their difference fits an unsigned 64-bit number exactly.
+    const uint64_t since = static_cast<uint64_t>(now_unix) - static_cast<uint64_t>(free_cash_t);
+    if (since >= static_cast<uint64_t>(FREE_CASH_COOLDOWN)) return 0;
+    return FREE_CASH_COOLDOWN - static_cast<int64_t>(since);
 }
 
 int64_t Ads::free_cash_wait(int64_t free_cash_t) const {

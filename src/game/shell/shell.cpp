@@ -415,6 +415,7 @@ void Main::_dev_screen() {
         if (state == St::MENU && !screens_->is_open() && !opts_.autostart) start_game(false);
         if (!running || world.time < 10) return;
         screen_pending_ = false;
+        world.run_cash += 120;  // something to double, so every offer of the screen shows
         world._end("busted");
         return;
     }

@@ -292,7 +292,8 @@ void open_wheel(Screens& s, const std::string& back, const std::string& shop_bac
     auto* holder = d.body->make<CenterBox>();
     holder->mouse_filter = MouseFilter::Ignore;
     p->wheel = holder->make<FortuneWheel>();
-    p->wheel->custom_min_size = UIK::pv({640, 640});
+    // A square wheel of 640 with room above it for the pointer, which stands over the rim.
+    p->wheel->custom_min_size = UIK::pv({640, 720});
     p->wheel->play_sound = [sp, me](const std::string& n, float pitch, float db) {
         if (me.alive()) sp->sound(n, pitch, db);
     };
