@@ -427,6 +427,38 @@ TEST_F(ScreensShell, FreeCashAndWheelVideosPayWhenTheyReward) {
     EXPECT_FALSE(video);
 }
 
+TEST_F(ScreensShell, TheDevelopmentVideoPlaysAsACardMutedThenRewards) {
+    Sfx::Options so;
+    so.open_device = false;
+    so.start_music = false;
+    Sfx sfx(so);
+    shell.reset();
+    Main::Options mo;
+    mo.headless = true;
+    shell = std::make_unique<Main>(*app, *save, &sfx, mo);  // its own development video
+    ui_frames(60);
+    ASSERT_TRUE(shell->ads.can_show_rewarded());
+    shell->start_game(false);
+    frames(30);
+    shell->world.run_cash = 50;
+    shell->world._end("busted");
+    frames(60);
+    const int64_t cash = save->cash;
+    shell->double_cash_with_ad();
+    ui_frames(10);
+    EXPECT_TRUE(shell->video_card()->visible);
+    EXPECT_TRUE(shell->ads.muted());
+    EXPECT_TRUE(shell->ads.just_closed());
+    key(SDLK_AC_BACK);  // ignored while the video shows
+    EXPECT_EQ(shell->open_screen_id(), "over");
+    ui_frames(150);
+    EXPECT_FALSE(shell->video_card()->visible);
+    EXPECT_FALSE(shell->ads.muted());
+    EXPECT_EQ(save->cash, cash + 50);
+    EXPECT_EQ(shell->open_screen_id(), "over");
+    shell.reset();
+}
+
 // ---------------------------------------------------------------- analytics
 
 TEST_F(ScreensShell, AnalyticsOfARunARevivedRunAndAPurchase) {

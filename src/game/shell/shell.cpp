@@ -422,8 +422,12 @@ void Main::_dev_screen() {
     if (opts_.autostart ? !running : (state != St::MENU || screens_->is_open())) return;
     screen_pending_ = false;
     if (id == "pause") {
-        if (state == St::MENU) start_game(false), screen_pending_ = true;
-        else pause();
+        if (state == St::MENU) {
+            start_game(false);
+            screen_pending_ = true;  // paused once the chase runs
+        } else {
+            pause();
+        }
     } else if (id == "tutorial") {
         if (!save_.tutorial_seen) start_game(false);
         else open_tutorial(*screens_, {});

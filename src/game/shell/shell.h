@@ -156,6 +156,8 @@ public:
     Notify* notify() const { return notify_; }
     Screens* screens() const { return screens_; }
     const HudState& hud_state() const { return hud_state_; }
+    // The development video's full-view card (shown while its video plays).
+    const ui::Control* video_card() const { return video_card_; }
 
 private:
     void _to_menu();
