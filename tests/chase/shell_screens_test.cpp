@@ -372,6 +372,12 @@ TEST_F(ScreensShell, GameOverOffersAndItsWaysOn) {
     EXPECT_EQ(save->cash, 1120);
     EXPECT_EQ(button("۲ برابر پول  +۶۰"), nullptr);
     EXPECT_EQ(button("۲ برابر پول  +۱۲۰"), nullptr);
+    // A rotation keeps the screen and what it shows: the doubled cash, no second double.
+    rotate();
+    ASSERT_EQ(shell->open_screen_id(), "over");
+    ui_frames(40);
+    EXPECT_EQ(button("۲ برابر پول  +۶۰"), nullptr);
+    ASSERT_NE(button("ادامه  ۱۵۰ دلار"), nullptr);
     // Revive for cash; the second end has no continue row.
     tap("ادامه  ۱۵۰ دلار");
     EXPECT_EQ(shell->state, Main::St::PLAY);
