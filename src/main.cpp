@@ -28,6 +28,9 @@
 #include "services/backend.h"
 #include "services/board.h"
 #include "services/build_settings.h"
+#include "services/ads.h"
+#include "services/analytics.h"
+#include "services/dev_ads.h"
 #include "services/sfx.h"
 #include "ui/screens/host.h"
 
@@ -49,6 +52,8 @@ struct ShellFlags {
     bool until_takeoff = false;
     std::string backend;  // --backend URL: a local server instead of the built-in address
     std::vector<std::string> press;
+    zb::DevAdSdk::Mode ads_mode = zb::DevAdSdk::Mode::Reward;
+    bool spin = false;
 };
 
 // The shell's rows of the flag table. A new developer flag is one more row here (or in
@@ -69,10 +74,18 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
            false, on(&f.autoretry)});
     t.add({"--heat", FlagKind::Real, "H", "every chase starts at heat H (0 to 1000: 3 stars from 68, 5 from 190)", 0,
            1000, false, false, number(&f.heat)});
-    t.add({"--no-ads", FlagKind::Switch, "", "the local rewarded-video layer offers no videos", 0, 0, false, false,
+    t.add({"--no-ads", FlagKind::Switch, "", "no advertising SDK: rewarded videos are impossible (no video buttons)", 0, 0, false, false,
            [&f](const std::string&, double) { f.ads = false; return std::string(); }});
     t.add({"--no-cut", FlagKind::Switch, "", "draw the chase without the see-through cut (to compare with the cut on)", 0,
            0, false, false, [&f](const std::string&, double) { f.cut = false; return std::string(); }});
+    t.add({"--ads", FlagKind::Text, "MODE",
+           "how the development video ends: reward, noreward, fail (never loads) or late (the reward after the close)",
+           0, inf, false, false, [&f](const std::string& v, double) {
+               if (!zb::DevAdSdk::parse_mode(v, &f.ads_mode)) return "no video mode \"" + zb::log_escape(v, 80) + "\"";
+               return std::string();
+           }});
+    t.add({"--spin", FlagKind::Switch, "", "with --screen wheel, take the free spin once the wheel shows", 0, 0, false,
+           false, on(&f.spin)});
     t.add({"--screen", FlagKind::Text, "ID",
            "open that screen of the screen host (garage, settings, pause, ...) once the menu stands; with --autostart, "
            "once the chase runs",
@@ -210,6 +223,22 @@ int main(int argc, char** argv) {
     }
     app.set_window_size(opts.width, opts.height);
 
+    // A build without its packed version file runs from the source tree: a development run
+    // (video buttons without the network, no analytics sent, the events kept in a log).
+    const bool dev_run = !zb::files::read_packed(zb::Cat::VERSION_FILE).has_value();
+    zb::Cat::set_dev_run(dev_run);
+
+    // Rewarded videos, then analytics (which hears their rewards): both live for the whole
+    // process, whatever happens to the shell. No advertising SDK exists for this build: the
+    // game's own development video plays its part, unless --no-ads says there is none.
+    zb::DevAdSdk dev_ads(shell_flags.ads_mode);
+    dev_ads.present = shell_flags.ads;
+    zb::Ads ads;
+    ads.start(&dev_ads, dev_run && shell_flags.ads, zb::Ads::Settings{"", "rewarded"});
+    zb::Analytics analytics;
+    analytics.start(app.is_phone(), dev_run, nullptr, &ads, zb::Cat::app_version(), {});
+    if (dev_run) analytics.log_path = zb::files::in_user_dir("analytics.log");
+
     // Sound: the music is composed on a worker; a short headless run does without it.
     zb::Sfx::Options sopts;
     sopts.start_music = !flags.headless;
@@ -234,6 +263,10 @@ int main(int argc, char** argv) {
     mopts.board = &board;
     mopts.press = shell_flags.press;
     mopts.update_url = shell_flags.backend.empty() ? bs.update_url : shell_flags.backend + "/update";
+    mopts.ads_service = &ads;
+    mopts.analytics_service = &analytics;
+    mopts.dev_run = dev_run;
+    mopts.spin = shell_flags.spin;
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
     };

@@ -63,6 +63,7 @@ struct ShellBackend : ::testing::Test {
         backend.forget_identity();
         board = std::make_unique<Board>(*save, backend, Board::Options{});
         board->test_device = device;
+        save->tutorial_seen = true;  // runs start their chase at once (no steering tutorial)
     }
     void make_shell() {
         Main::Options mo;

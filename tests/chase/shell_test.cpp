@@ -56,6 +56,7 @@ struct ShellFixture : ::testing::Test {
         save = std::make_unique<Save>(so);
         save->start({});
         save->cash = 1000;
+        save->tutorial_seen = true;  // the chase tests start their runs at once
         before_shell();
         Main::Options mo;
         mo.headless = true;
@@ -92,9 +93,9 @@ TEST_F(ShellFixture, StartBustReviveEndRetryCommitsOnce) {
     shell->world._end("busted");
     EXPECT_EQ(shell->state, Main::St::OVER);
     EXPECT_EQ(save->cash, 1040);  // credited at the end
-    EXPECT_TRUE(shell->screen.empty());  // the result waits for the end beat
+    EXPECT_TRUE(shell->open_screen_id().empty());  // the result waits for the end beat
     shell->frame(1.0);
-    EXPECT_EQ(shell->screen, "over");
+    EXPECT_EQ(shell->open_screen_id(), "over");
     EXPECT_TRUE(shell->book.over_info().can_revive);
     ASSERT_TRUE(shell->revive(false));
     EXPECT_EQ(save->cash, 1040 - chase::REVIVE_COST);
@@ -138,7 +139,7 @@ TEST_F(ShellFixture, QuitFromPauseCreditsAndCommitsWithoutResult) {
     frames(30);
     shell->pause();
     EXPECT_TRUE(shell->paused());
-    EXPECT_EQ(shell->screen, "pause");
+    EXPECT_EQ(shell->open_screen_id(), "pause");
     shell->world.run_cash = 20;
     const int64_t runs = save->runs;
     shell->quit_run();

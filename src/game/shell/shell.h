@@ -3,8 +3,8 @@
 // MENU / PLAY / OVER state machine; turns keys and touches into steering; books every run end
 // (credit, reports) and commits the run to the profile when the result is left.
 //
-// The in-run display, the main menu, the notification cards and the screen host are the
-// interface's own; the result and pause panels are plain ones built from the interface kit.
+// The in-run display, the main menu, the notification cards and the screen host (with every
+// screen and dialog, the result and the pause among them) are the interface's own.
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +24,8 @@
 #include "services/ads.h"
 #include "services/analytics.h"
 #include "services/update_checker.h"
+#include "services/dev_ads.h"
+#include "services/online_types.h"
 #include "ui/hud.h"
 #include "ui/menu.h"
 
@@ -67,6 +69,15 @@ private:
 };
 
 class Main {
+    // The process's video and analytics services, when the shell is made without them (tests):
+    // declared first so that the references below can bind to them.
+    struct OwnServices {
+        DevAdSdk sdk;
+        Ads ads;
+        Analytics analytics;
+    };
+    std::unique_ptr<OwnServices> own_;
+
 public:
     enum class St { MENU, PLAY, OVER };
     struct Options {
@@ -77,9 +88,14 @@ public:
         double start_heat = -1;   // developer: heat at every chase start (3 stars from 68, 5 from 190)
         double autobail = 0;      // with autostart: leave the car this many seconds into each run; 0 never
         bool autoretry = false;   // with autostart: retry two seconds after each result shows
-        bool ads = true;         // the local rewarded-video layer can show videos
+        bool ads = true;         // without services given: the local rewarded-video layer is there
         bool cut = true;         // developer: off draws the chase without the see-through cut
-        std::string analytics_log;  // where the analytics events are appended; "" memory only
+        std::string analytics_log;  // without services given: where the events are appended
+        // The process's services (they outlive a rebuilt shell); null: the shell makes its own.
+        Ads* ads_service = nullptr;
+        Analytics* analytics_service = nullptr;
+        bool dev_run = true;     // a development run (the shop's test button)
+        bool spin = false;       // developer: with --screen wheel, spin once the wheel shows
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)
         std::vector<std::string> press;  // developer: press the open screen's button of each text once it shows
@@ -107,6 +123,7 @@ public:
     void resume();
     void quit_run();
     bool revive(bool by_video = false);
+    void wheel_spin_with_ad();
     // Rewarded videos: `watch_rewarded` shows one and reports whether the reward arrived; it
     // returns false (and never calls back) when no video can be shown. The shell's own video
     // layer (`ads`) answers unless a test puts another in.
@@ -127,8 +144,10 @@ public:
     // sees `reload_requested` after the frame and replaces it.
     void reload_after_restore();
     bool reload_requested() const { return reload_requested_; }
-    // The id of the open screen or panel, "" when none.
+    // The id of the open screen, "" when none.
     std::string open_screen_id() const;
+    // Paid online claims: shown in the idle menu (looking once a second until it is).
+    void claims_paid(int64_t total, const std::vector<ClaimLine>& lines);
     // Why the shell can't draw ("" when it can): a shader or the interface's program failed.
     const std::string& startup_error() const { return startup_error_; }
     // The exit question's answer: the session is closed cleanly, the profile saved, the game ends.
@@ -149,17 +168,18 @@ public:
     World world;
     WorldScene scene;
     RunBook book;
-    std::string screen;  // the open panel: "", "over", "pause"
     bool paused() const;
     bool travelling = false;
-    Ads ads;
-    Analytics analytics;
+    Ads& ads;
+    Analytics& analytics;
     // Interface parts (owned by the interface tree; null before the interface is built).
     Hud* hud() const { return hud_; }
     MenuScreen* menu() const { return menu_; }
     Notify* notify() const { return notify_; }
     Screens* screens() const { return screens_; }
     const HudState& hud_state() const { return hud_state_; }
+    // The development video's full-view card (shown while its video plays).
+    const ui::Control* video_card() const { return video_card_; }
 
 private:
     void _to_menu();
@@ -177,9 +197,13 @@ private:
     void _on_screen_closed();
     void _follow_overlays();
     void _refresh_menu();
+    void _fill_menu_state();
+    friend class ShellLink;
     void _open_over();
     void _open_pause();
+    void _open_tutorial();
     void _close_screen();
+    void _dev_screen();
     void _banner(const std::string& text, const Color& c);
     void _storage_notice();
     void _flash(const Color& c);
@@ -230,8 +254,18 @@ private:
     ui::ColorRect* flash_ = nullptr;
     double flash_t_ = 0;
     float flash_a_ = 0;
-    ui::Control* panel_ = nullptr;
     ui::Label* toast_ = nullptr;
+    ui::Control* video_card_ = nullptr;  // the development video while it plays
+    ui::Label* video_left_ = nullptr;
+    bool tutorial_open_ = false;  // the run start waits for the tutorial's action
+    std::function<void()> tutorial_action_;
+    struct PendingClaims {
+        int64_t total = 0;
+        std::vector<ClaimLine> lines;
+    };
+    std::optional<PendingClaims> claims_waiting_;  // shown in the next idle menu
+    std::optional<PendingClaims> claims_shown_;    // the open popup's, for a rebuild
+    double claims_check_t_ = 0;
     double toast_t_ = 0;
     // The letterbox bars of the intro walk: grown 0..1, and which way they move (0: still).
     ui::ColorRect* bar_top_ = nullptr;
@@ -239,6 +273,7 @@ private:
     double bars_k_ = 0;
     int bars_dir_ = 0;
     bool intro_waiting_ = false;  // the run waits for the world's intro_done
+    void _tutorial_then_chase(bool intro);
 
     std::map<int, float> touches_;
     bool key_left_ = false, key_right_ = false;

@@ -101,6 +101,11 @@ void World::frame(double real_dt) {
     }
 }
 
+void World::set_pedestrians(bool on) {
+    if (peds) peds->set_enabled(on);
+}
+bool World::pedestrians_on() const { return peds && peds->enabled(); }
+
 World::SoundLevels World::sound_levels() const {
     SoundLevels l;
     l.engine = vfx::engine(player, running, chasing);

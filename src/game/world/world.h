@@ -121,6 +121,12 @@ public:
     int total_score() const { return static_cast<int>(score); }
     void set_portrait(bool on);
     void set_shadows(bool on);
+    bool shadows_on() const { return shadows_; }
+    // Whether the pedestrian layer may walk the pavements (the settings switch, off in safe
+    // graphics); the layer reads it.
+    // The walkers on the pavements: off takes those already out away at once.
+    void set_pedestrians(bool on);
+    bool pedestrians_on() const;
     bool on_screen(Vec2 p, float margin = 60) const;
     void revive();
     bool exit_car();
