@@ -16,6 +16,7 @@
 #include "data/save.h"
 #include "game/cast/air_traffic.h"
 #include "game/city/blocks.h"
+#include "game/city/near_kind.h"
 #include "game/world/car_model_bridge.h"
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
@@ -29,6 +30,9 @@
 #include "services/build_settings.h"
 #include "services/online.h"
 #include "services/online_http.h"
+#include "services/ads.h"
+#include "services/analytics.h"
+#include "services/dev_ads.h"
 #include "services/sfx.h"
 #include "ui/screens/host.h"
 
@@ -45,11 +49,15 @@ struct ShellFlags {
     bool cut = true;
     std::string screen;
     std::string near;
+    bool intro = false;
+    std::vector<std::string> missions;
     bool until_takeoff = false;
     std::string backend;  // --backend URL: a local server instead of the built-in address
     std::vector<std::string> press;
     int64_t duel = 0;     // --duel STAKE
     bool league = false;  // --league
+    zb::DevAdSdk::Mode ads_mode = zb::DevAdSdk::Mode::Reward;
+    bool spin = false;
 };
 
 // The shell's rows of the flag table. A new developer flag is one more row here (or in
@@ -70,10 +78,18 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
            false, on(&f.autoretry)});
     t.add({"--heat", FlagKind::Real, "H", "every chase starts at heat H (0 to 1000: 3 stars from 68, 5 from 190)", 0,
            1000, false, false, number(&f.heat)});
-    t.add({"--no-ads", FlagKind::Switch, "", "the local rewarded-video layer offers no videos", 0, 0, false, false,
+    t.add({"--no-ads", FlagKind::Switch, "", "no advertising SDK: rewarded videos are impossible (no video buttons)", 0, 0, false, false,
            [&f](const std::string&, double) { f.ads = false; return std::string(); }});
     t.add({"--no-cut", FlagKind::Switch, "", "draw the chase without the see-through cut (to compare with the cut on)", 0,
            0, false, false, [&f](const std::string&, double) { f.cut = false; return std::string(); }});
+    t.add({"--ads", FlagKind::Text, "MODE",
+           "how the development video ends: reward, noreward, fail (never loads) or late (the reward after the close)",
+           0, inf, false, false, [&f](const std::string& v, double) {
+               if (!zb::DevAdSdk::parse_mode(v, &f.ads_mode)) return "no video mode \"" + zb::log_escape(v, 80) + "\"";
+               return std::string();
+           }});
+    t.add({"--spin", FlagKind::Switch, "", "with --screen wheel, take the free spin once the wheel shows", 0, 0, false,
+           false, on(&f.spin)});
     t.add({"--screen", FlagKind::Text, "ID",
            "open that screen of the screen host (garage, settings, pause, ...) once the menu stands; with --autostart, "
            "once the chase runs",
@@ -85,14 +101,21 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
            }});
     t.add({"--near", FlagKind::Text, "KIND",
            "the run starts on the street beside the nearest block of that kind (searched outward from the start, at "
-           "most 200 keys)",
+           "most 200 keys); none in reach exits 2",
            0, inf, false, false, [&f](const std::string& v, double) {
-               const auto& kinds = zb::Blocks::all_kinds();
-               if (std::find(kinds.begin(), kinds.end(), v) == kinds.end())
-                   return "no block kind \"" + zb::log_escape(v, 80) + "\"";
+               if (!zb::is_block_kind(v)) return "no block kind \"" + zb::log_escape(v, 80) + "\"";
                f.near = v;
                return std::string();
            }});
+    t.add({"--mission", FlagKind::Text, "deliver|barricade",
+           "that side goal starts at once in the run, whatever the profile says (may be given twice)", 0, inf, false,
+           false, [&f](const std::string& v, double) {
+               if (v != "deliver" && v != "barricade") return "wants deliver or barricade, got " + zb::log_escape(v, 80);
+               f.missions.push_back(v);
+               return std::string();
+           }});
+    t.add({"--intro", FlagKind::Switch, "", "the intro walk to the car plays even with --autostart", 0, 0, false, false,
+           on(&f.intro)});
     t.add({"--until-takeoff", FlagKind::Switch, "", "end the session at the first frame that shows an airliner climbing away",
            0, 0, false, false, on(&f.until_takeoff)});
     t.add({"--backend", FlagKind::Text, "URL",
@@ -236,6 +259,22 @@ int main(int argc, char** argv) {
     }
     app.set_window_size(opts.width, opts.height);
 
+    // A build without its packed version file runs from the source tree: a development run
+    // (video buttons without the network, no analytics sent, the events kept in a log).
+    const bool dev_run = !zb::files::read_packed(zb::Cat::VERSION_FILE).has_value();
+    zb::Cat::set_dev_run(dev_run);
+
+    // Rewarded videos, then analytics (which hears their rewards): both live for the whole
+    // process, whatever happens to the shell. No advertising SDK exists for this build: the
+    // game's own development video plays its part, unless --no-ads says there is none.
+    zb::DevAdSdk dev_ads(shell_flags.ads_mode);
+    dev_ads.present = shell_flags.ads;
+    zb::Ads ads;
+    ads.start(&dev_ads, dev_run && shell_flags.ads, zb::Ads::Settings{"", "rewarded"});
+    zb::Analytics analytics;
+    analytics.start(app.is_phone(), dev_run, nullptr, &ads, zb::Cat::app_version(), {});
+    if (dev_run) analytics.log_path = zb::files::in_user_dir("analytics.log");
+
     // Sound: the music is composed on a worker; a short headless run does without it.
     zb::Sfx::Options sopts;
     sopts.start_music = !flags.headless;
@@ -253,7 +292,9 @@ int main(int argc, char** argv) {
     mopts.ads = shell_flags.ads;
     mopts.cut = shell_flags.cut;
     mopts.open_screen = shell_flags.screen;
-    mopts.start_near = shell_flags.near;
+    mopts.near = shell_flags.near;
+    mopts.intro = shell_flags.intro;
+    mopts.missions = shell_flags.missions;
     mopts.analytics_log = zb::files::in_user_dir("analytics.log");
     mopts.board = &board;
     mopts.online = &online;
@@ -261,6 +302,10 @@ int main(int argc, char** argv) {
     mopts.dev_league = shell_flags.league;
     mopts.press = shell_flags.press;
     mopts.update_url = shell_flags.backend.empty() ? bs.update_url : shell_flags.backend + "/update";
+    mopts.ads_service = &ads;
+    mopts.analytics_service = &analytics;
+    mopts.dev_run = dev_run;
+    mopts.spin = shell_flags.spin;
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
     };
@@ -273,16 +318,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // --near with no block of that kind in reach of this run's city: a clear refusal.
+    if (shell->world.near_missing) {
+        say("--near " + shell_flags.near + ": no such block within " + std::to_string(zb::NEAR_REACH) +
+            " keys of the start in " + zb::log_escape(save.city, 40));
+        shell.reset();
+        sfx.reset();
+        return 2;
+    }
+
     app.on_tick([&](double dt) { shell->tick(dt); });
-    int near_rc = 0;
     app.on_frame([&](double real_dt) {
-        // --near with no block of that kind in reach of this run's city: a clear refusal.
-        if (!shell->world.start_error.empty() && near_rc == 0) {
-            std::fprintf(stderr, "zarbad: %s\n", shell->world.start_error.c_str());
-            near_rc = 2;
-            app.quit();
-            return;
-        }
         zb::net::Http::main().poll();
         shell->frame(real_dt);
         // --until-takeoff: end at the first frame that shows an airliner climbing away, so --shot
@@ -309,8 +355,7 @@ int main(int argc, char** argv) {
     });
     app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
-    const int run_rc = app.run();
-    const int rc = near_rc != 0 ? near_rc : run_rc;
+    const int rc = app.run();
     shell.reset();
     sfx.reset();
     return rc;

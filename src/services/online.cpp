@@ -91,28 +91,12 @@ using json_read::whole_or;
 // ---------------------------------------------------------------- texts
 
 namespace {
-namespace txt {
-const char* const DUEL_WIN = "برد مسابقه‌ی تک‌به‌تک";
-const char* const DUEL_DRAW = "مساوی تک‌به‌تک (پول برگشت)";
-const char* const DUEL_REFUND = "کسی به چالشت جواب نداد (پول برگشت)";
-const char* const LEAGUE_PRIZE = "جایزه‌ی لیگ هفتگی";
-const char* const OTHER = "جایزه";
-}  // namespace txt
-
 bool is_bidi_or_control(uint32_t c) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return true;
     return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029 || c == 0xFFFD;
 }
 }  // namespace
-
-std::string Online::claim_text(const std::string& reason) {
-    if (reason == "duel_win") return txt::DUEL_WIN;
-    if (reason == "duel_draw") return txt::DUEL_DRAW;
-    if (reason == "duel_refund") return txt::DUEL_REFUND;
-    if (reason == "league_prize") return txt::LEAGUE_PRIZE;
-    return txt::OTHER;
-}
 
 std::string Online::clean_name(std::string_view raw) {
     std::string out;

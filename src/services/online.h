@@ -22,18 +22,13 @@
 #include "data/signal.h"
 #include "game/world/world.h"
 #include "platform/app/lifetime.h"
+#include "services/online_types.h"
 
 namespace zb {
 
 class Save;
 struct RunSummary;
 
-struct OnlineResult {
-    bool ok = false;     // the request completed and the status is 200
-    int status = 0;      // the HTTP status; 0 when nothing was sent or nothing came back
-    nlohmann::json data = nlohmann::json::object();  // the answer when it is a JSON object, else {}
-    std::string error;   // "" when ok
-};
 
 // ---- the transport
 struct OnlineRequest {
@@ -94,10 +89,6 @@ struct DuelList {
     std::vector<int64_t> stakes;  // positive stakes only, in the order sent
     std::optional<double> cut;    // in [0, 1)
     std::vector<DuelRow> duels;
-};
-struct ClaimLine {
-    std::string text;
-    int64_t amount = 0;
 };
 
 class Online {
@@ -174,8 +165,6 @@ public:
     static LeagueStatus read_league(const nlohmann::json& data);
     static DuelEntry read_duel_entry(const nlohmann::json& data);
     static DuelList read_duel_list(const nlohmann::json& data);
-    // The text shown for a paid claim's reason.
-    static std::string claim_text(const std::string& reason);
     // A name from another player as it may be shown: without bidi controls and control
     // characters, trimmed, at most NAME_CHARS characters.
     static std::string clean_name(std::string_view raw);

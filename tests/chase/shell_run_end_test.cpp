@@ -46,6 +46,7 @@ struct RunEnd : ::testing::Test {
     void new_session() {
         save = std::make_unique<Save>(opts_for(dir / "data"));
         save->start({});
+        save->tutorial_seen = true;  // runs start at once, without the steering tutorial
         Main::Options mo;
         mo.headless = true;
         shell = std::make_unique<Main>(*app, *save, nullptr, mo);
@@ -69,7 +70,7 @@ struct RunEnd : ::testing::Test {
         shell->world.cops_down = 2;
         shell->world._end("busted");
         shell->frame(1.0);
-        ASSERT_EQ(shell->screen, "over");
+        ASSERT_EQ(shell->open_screen_id(), "over");
     }
     // The process killed now: the profile file as it is, read by a new start elsewhere. Returns
     // that profile's runs, after checking that a second start counts nothing more.
@@ -178,6 +179,7 @@ TEST_F(RunEnd, AnUnusableDataFolderIsSaidOnceWithACard) {
     so.legacy_path = (dir / "none.cfg").string();
     save = std::make_unique<Save>(so);
     save->start({});
+    save->tutorial_seen = true;  // runs start at once, without the steering tutorial
     ASSERT_FALSE(save->storage_problem().empty());
     Main::Options mo;
     mo.headless = true;

@@ -8,6 +8,7 @@
 
 #include "game/city/blocks.h"
 #include "game/city/city.h"
+#include "game/city/near_kind.h"
 #include "game/world/world.h"
 
 using namespace zb;
@@ -374,37 +375,22 @@ TEST(World, PlayerPinnedAgainstAWallBacksAway) {
 }
 
 TEST(World, NearKindStartsTheRunBesideTheNearestBlockOfIt) {
-    // The nearest key of a kind: the bank is the origin itself; others lie some rings out.
-    EXPECT_EQ(*World::nearest_block("bank", 7, 5), glm::ivec2(0, 0));
-    const auto air = World::nearest_block("airport", 7, World::NEAR_REACH);
-    ASSERT_TRUE(air.has_value());
-    EXPECT_EQ(Blocks::kind_at(air->x, air->y, 7), "airport");
-    // No key of the kind within the reach: nothing (a kind the layout never gives, a small reach).
-    EXPECT_FALSE(World::nearest_block("naqsh", 7, 6).has_value());
-    // Nothing nearer of that kind: every key strictly closer holds another kind.
-    const double d = std::hypot(double(air->x), double(air->y));
-    for (int j = -int(d); j <= int(d); ++j)
-        for (int i = -int(d); i <= int(d); ++i)
-            if (std::hypot(double(i), double(j)) < d - 1e-9) {
-                EXPECT_NE(Blocks::kind_at(i, j, 7), "airport");
-            }
-
-    MatchGuard m(31);
+    // Outside a match (a match run starts where the match says).
     World w;
-    w.start_near = "airport";
+    w.near_kind = "airport";
     w.reset(0);
-    EXPECT_TRUE(w.start_error.empty());
-    const auto k = World::nearest_block("airport", w.city_seed, World::NEAR_REACH);
+    EXPECT_FALSE(w.near_missing);
+    const auto k = find_near_kind("airport", w.city_seed, w.theme);
     ASSERT_TRUE(k.has_value());
-    // On the street along the block's low-z edge, the camera with it.
-    EXPECT_NEAR(w.player->pos.x, 40.0f * k->x + 20.0f, 1e-3f);
-    EXPECT_NEAR(w.player->pos.y, 40.0f * k->y + 4.5f, 1e-3f);
+    EXPECT_EQ(Blocks::kind_at(k->i, k->j, w.city_seed), "airport");
+    // On a street beside the block, the camera with it.
     EXPECT_TRUE(City::is_road(glm::dvec2(w.player->pos)));
+    EXPECT_LT(glm::length(w.player->pos - glm::vec2(40.0f * k->i + 20.0f, 40.0f * k->j + 20.0f)), 40.0f);
     EXPECT_LT(glm::length(w.cam_focus() - w.player->pos), 1.0f);
 
     World none;
-    none.start_near = "naqsh";  // never in Tehran
+    none.near_kind = "naqsh";  // never in Tehran
     none.reset(0);
-    EXPECT_FALSE(none.start_error.empty());
+    EXPECT_TRUE(none.near_missing);
     EXPECT_EQ(none.player->pos, World::START);
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
 #include "services/ads.h"
+#include "services/dev_ads.h"
 #include "services/analytics.h"
 #include "ui/car_thumbs.h"
 #include "ui/screens/garage.h"
@@ -29,8 +30,14 @@ struct FakeShell : zb::ScreenShell {
     bool rate = false;
     std::vector<std::string> toasts;
     std::vector<std::string> opened;
+    zb::DevAdSdk sdk_;
     zb::Ads ads_;
     zb::Analytics analytics_;
+    // A video service with the development video, loaded and ready as in a development run.
+    FakeShell() {
+        ads_.start(&sdk_, true, zb::Ads::Settings{"", "rewarded"});
+        for (int i = 0; i < 60 && !ads_.can_show_rewarded(); ++i) ads_.step(1.0 / 60.0);
+    }
     void on_car_changed() override { ++car_changed; }
     void set_rate_pending(bool on) override { rate = on; }
     void toast(const std::string& t, zb::Color) override { toasts.push_back(t); }

@@ -272,7 +272,7 @@ TEST_F(OnlineTest, ClaimsArePaidOnceAndConfirmedById) {
     EXPECT_EQ(paid[0].second[2].text, "کسی به چالشت جواب نداد (پول برگشت)");
     EXPECT_EQ(paid[0].second[3].text, "جایزه‌ی لیگ هفتگی");
     EXPECT_EQ(paid[0].second[4].text, "جایزه");
-    EXPECT_EQ(paid[0].second[4].amount, 40);
+    EXPECT_EQ(paid[0].second[4].dollars, 40);
     EXPECT_THAT(money, ::testing::Contains("Source:930:online:duel_win"));
 
     // The same claims again (the confirmation was lost): confirmed again, paid nothing.

@@ -141,7 +141,7 @@ TEST_F(ShellMatch, TutorialFirstResultAfterTheAnswerWorldBackAfterLeaving) {
     EXPECT_TRUE(shell->match_sending);
     frames(180);  // the end beat is long over: still no result while the answer is out
     EXPECT_TRUE(shell->screens()->current.empty());
-    EXPECT_NE(shell->screen, "over");
+    EXPECT_NE(shell->open_screen_id(), "over");
     net.answer(200, R"({"result":"win","prize":180,"rival":{"name":"رقیب","score":50}})");
     frames(2);
     EXPECT_EQ(shell->screens()->current, "match_result");

@@ -76,6 +76,9 @@ TEST_F(GameCli, BadFlagsAreRefusedWithTheUsageAndExitTwo) {
         {"--autobail", "0"},
         {"--screen", "nowhere"},
         {"--heat"},
+        {"--ads", "maybe"},
+        {"--ads", "Reward"},
+        {"--ads"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -93,7 +96,8 @@ TEST_F(GameCli, HelpPrintsTheUsageAndTouchesNothing) {
     GameRun r = run_game(env, {"--help"});
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.out.rfind("usage: zarbad", 0), 0u);
-    for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--autosteer S", "--screen ID", "--test-tool"})
+    for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--autosteer S", "--screen ID", "--ads MODE", "--spin",
+                             "--test-tool"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(home_untouched());
 }

@@ -48,7 +48,7 @@ static Command airshot_cmd(
             zb::World w;
             zb::Rng choices(static_cast<uint64_t>(s) * 7 + 1);
             w.air->rng = &choices;
-            w.start_near = "airport";
+            w.near_kind = "airport";
             start_pictured_chase(w, W, H, portrait);
             for (int f = 0; f < 60 * 90 && !w.game_ended; ++f) {
                 w.input_steer = std::fmod(f / 60.0, steer) < steer / 4 ? 1 : 0;

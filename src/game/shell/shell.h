@@ -3,13 +3,14 @@
 // MENU / PLAY / OVER state machine; turns keys and touches into steering; books every run end
 // (credit, reports) and commits the run to the profile when the result is left.
 //
-// The in-run display, the main menu, the notification cards and the screen host are the
-// interface's own; the result and pause panels are plain ones built from the interface kit.
+// The in-run display, the main menu, the notification cards and the screen host (with every
+// screen and dialog, the result and the pause among them) are the interface's own.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -24,6 +25,8 @@
 #include "services/analytics.h"
 #include "services/online.h"
 #include "services/update_checker.h"
+#include "services/dev_ads.h"
+#include "services/online_types.h"
 #include "ui/hud.h"
 #include "ui/menu.h"
 
@@ -67,6 +70,15 @@ private:
 };
 
 class Main {
+    // The process's video and analytics services, when the shell is made without them (tests):
+    // declared first so that the references below can bind to them.
+    struct OwnServices {
+        DevAdSdk sdk;
+        Ads ads;
+        Analytics analytics;
+    };
+    std::unique_ptr<OwnServices> own_;
+
 public:
     enum class St { MENU, PLAY, OVER };
     struct Options {
@@ -77,18 +89,25 @@ public:
         double start_heat = -1;   // developer: heat at every chase start (3 stars from 68, 5 from 190)
         double autobail = 0;      // with autostart: leave the car this many seconds into each run; 0 never
         bool autoretry = false;   // with autostart: retry two seconds after each result shows
-        bool ads = true;         // the local rewarded-video layer can show videos
+        bool ads = true;         // without services given: the local rewarded-video layer is there
         bool cut = true;         // developer: off draws the chase without the see-through cut
-        std::string analytics_log;  // where the analytics events are appended; "" memory only
+        std::string analytics_log;  // without services given: where the events are appended
+        // The process's services (they outlive a rebuilt shell); null: the shell makes its own.
+        Ads* ads_service = nullptr;
+        Analytics* analytics_service = nullptr;
+        bool dev_run = true;     // a development run (the shop's test button)
+        bool spin = false;       // developer: with --screen wheel, spin once the wheel shows
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)
-        std::string start_near;     // developer: runs start beside the nearest block of this kind
         std::vector<std::string> press;  // developer: press the open screen's button of each text once it shows
         Board* board = nullptr;     // the leaderboards and cloud save (lives for the process)
         Online* online = nullptr;   // the online service's client (lives for the process)
         int64_t dev_duel = 0;       // developer: once the menu stands, race a duel for this stake
         bool dev_league = false;    // developer: once the menu stands, race this week's league
         std::string update_url;     // the update check's address; "" no check
+        bool intro = false;         // developer: with autostart, the intro walk plays all the same
+        std::string near;           // developer: runs start beside the nearest block of this kind
+        std::vector<std::string> missions;  // developer: side goals that start at once
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);
@@ -108,6 +127,7 @@ public:
     void resume();
     void quit_run();
     bool revive(bool by_video = false);
+    void wheel_spin_with_ad();
     // Rewarded videos: `watch_rewarded` shows one and reports whether the reward arrived; it
     // returns false (and never calls back) when no video can be shown. The shell's own video
     // layer (`ads`) answers unless a test puts another in.
@@ -128,8 +148,10 @@ public:
     // sees `reload_requested` after the frame and replaces it.
     void reload_after_restore();
     bool reload_requested() const { return reload_requested_; }
-    // The id of the open screen or panel, "" when none.
+    // The id of the open screen, "" when none.
     std::string open_screen_id() const;
+    // Paid online claims: shown in the idle menu (looking once a second until it is).
+    void claims_paid(int64_t total, const std::vector<ClaimLine>& lines);
     // Why the shell can't draw ("" when it can): a shader or the interface's program failed.
     const std::string& startup_error() const { return startup_error_; }
     // The exit question's answer: the session is closed cleanly, the profile saved, the game ends.
@@ -161,21 +183,26 @@ public:
     World world;
     WorldScene scene;
     RunBook book;
-    std::string screen;  // the open panel: "", "over", "pause"
     bool paused() const;
     bool travelling = false;
-    Ads ads;
-    Analytics analytics;
+    Ads& ads;
+    Analytics& analytics;
     // Interface parts (owned by the interface tree; null before the interface is built).
     Hud* hud() const { return hud_; }
     MenuScreen* menu() const { return menu_; }
     Notify* notify() const { return notify_; }
     Screens* screens() const { return screens_; }
     const HudState& hud_state() const { return hud_state_; }
+    // The development video's full-view card (shown while its video plays).
+    const ui::Control* video_card() const { return video_card_; }
 
 private:
     void _to_menu();
     void _begin_chase(bool intro);
+    void _on_intro_done();
+    void _letterbox(bool in);
+    void _step_letterbox(double real_dt);
+    void _apply_pedestrians();
     void _on_game_over(const std::string& reason);
     void _end_beat_done();
     void _commit_run();
@@ -185,9 +212,13 @@ private:
     void _on_screen_closed();
     void _follow_overlays();
     void _refresh_menu();
+    void _fill_menu_state();
+    friend class ShellLink;
     void _open_over();
     void _open_pause();
+    void _open_tutorial();
     void _close_screen();
+    void _dev_screen();
     void _banner(const std::string& text, const Color& c);
     void _storage_notice();
     void _flash(const Color& c);
@@ -215,12 +246,10 @@ private:
     void _press_frame();
     void _build_travel_layer();
     // Online matches: the send of the result, the result screen once the answer is in, the
-    // tutorial gate, paid claims waiting for the idle menu, and the developer's match flags.
+    // and the developer's match flags.
     void _send_match_result();
     void _match_frame();
     void _open_match_result();
-    void _chase_after_tutorial();
-    void _on_claims_paid(int64_t total, const std::vector<ClaimLine>& lines);
     void _dev_match();
 
     App& app_;
@@ -246,9 +275,26 @@ private:
     ui::ColorRect* flash_ = nullptr;
     double flash_t_ = 0;
     float flash_a_ = 0;
-    ui::Control* panel_ = nullptr;
     ui::Label* toast_ = nullptr;
+    ui::Control* video_card_ = nullptr;  // the development video while it plays
+    ui::Label* video_left_ = nullptr;
+    bool tutorial_open_ = false;  // the run start waits for the tutorial's action
+    std::function<void()> tutorial_action_;
+    struct PendingClaims {
+        int64_t total = 0;
+        std::vector<ClaimLine> lines;
+    };
+    std::optional<PendingClaims> claims_waiting_;  // shown in the next idle menu
+    std::optional<PendingClaims> claims_shown_;    // the open popup's, for a rebuild
+    double claims_check_t_ = 0;
     double toast_t_ = 0;
+    // The letterbox bars of the intro walk: grown 0..1, and which way they move (0: still).
+    ui::ColorRect* bar_top_ = nullptr;
+    ui::ColorRect* bar_bottom_ = nullptr;
+    double bars_k_ = 0;
+    int bars_dir_ = 0;
+    bool intro_waiting_ = false;  // the run waits for the world's intro_done
+    void _tutorial_then_chase(bool intro);
 
     std::map<int, float> touches_;
     bool key_left_ = false, key_right_ = false;
@@ -273,11 +319,6 @@ private:
     std::optional<UpdateInfo> pending_update_;
     bool restore_waiting_ = false;
     bool match_result_due_ = false;  // the end beat is over; the result opens once the answer is in
-    std::function<void()> tutorial_action_;  // what the open tutorial lets start
-    int64_t claims_total_ = 0;               // paid claims waiting for the idle menu
-    std::vector<ClaimLine> claims_lines_;
-    bool claims_waiting_ = false;
-    std::pair<int64_t, std::vector<ClaimLine>> claims_shown_;  // the notice last opened (a rebuild reopens it)
     bool dev_match_pending_ = false;
     // City change: seconds into the fade (-1 none), the city, and the layer over everything.
     double travel_t_ = -1;

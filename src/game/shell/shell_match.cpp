@@ -2,13 +2,14 @@
 // car and rivals; the steering tutorial still comes first while it was never confirmed; the
 // result (score, time and the run's ghost text) goes out at once when the run ends, and the
 // match result opens only when the service has answered; leaving the match puts the menu world
-// back to the profile's own car and city. Paid claims wait for the idle menu.
+// back to the profile's own car and city.
 #include <cstdio>
 
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
 #include "services/sfx.h"
 #include "ui/screens/host.h"
+#include "ui/screens/run_end.h"
 
 namespace zb {
 
@@ -34,21 +35,7 @@ void Main::start_match(const MatchInfo& info, const MatchConfig& cfg) {
     ++session_runs_;
     book.start_run();
     if (menu_) menu_->visible = false;
-    _chase_after_tutorial();
-}
-
-void Main::_chase_after_tutorial() {
-    if (save_.tutorial_seen || !screens_) {
-        _begin_chase(false);
-        return;
-    }
-    // The display stays hidden and the chase waits until the tutorial is confirmed.
-    if (hud_) hud_->visible = false;
-    tutorial_action_ = [this] {
-        tutorial_action_ = nullptr;
-        if (state == St::PLAY && !world.chasing) _begin_chase(false);
-    };
-    screens_->open_tutorial(tutorial_action_);
+    _tutorial_then_chase(false);
 }
 
 void Main::_send_match_result() {
@@ -83,7 +70,8 @@ void Main::_match_frame() {
 
 void Main::_open_match_result() {
     if (!screens_ || !match_info) return;
-    screens_->open_match_result(*match_info, book.over_info(), match_result.value_or(OnlineResult{}));
+    const OnlineResult answer = match_result.value_or(OnlineResult{});
+    open_match_result(*screens_, *match_info, book.over_info(), &answer);
 }
 
 void Main::leave_match(bool reopen) {
@@ -93,27 +81,6 @@ void Main::leave_match(bool reopen) {
     _close_screen();
     _to_menu();
     if (reopen && screens_) screens_->open_online();
-}
-
-void Main::_on_claims_paid(int64_t total, const std::vector<ClaimLine>& lines) {
-    // Several payments before the menu is idle show as one notice.
-    claims_total_ += total;
-    claims_lines_.insert(claims_lines_.end(), lines.begin(), lines.end());
-    if (menu_) _refresh_menu();
-    if (claims_waiting_) return;
-    claims_waiting_ = true;
-    auto seq = app_.runtime().sequence(life_.handle());
-    seq->wait_until([this] { return _menu_idle(); }, 1.0, TimeMode::Real).then([this] {
-        claims_waiting_ = false;
-        if (!screens_ || claims_total_ <= 0) return;
-        const int64_t total = claims_total_;
-        const std::vector<ClaimLine> shown = std::move(claims_lines_);
-        claims_total_ = 0;
-        claims_lines_.clear();
-        claims_shown_ = {total, shown};
-        screens_->open_claims(total, shown);
-    });
-    seq->start();
 }
 
 // --duel STAKE and --league: the race a developer asks for, started as its screen would.

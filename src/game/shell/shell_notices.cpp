@@ -110,13 +110,11 @@ void Main::open_link(const std::string& url) {
 
 void Main::_press_frame() {
     if (opts_.press.empty()) return;
-    // The open screen once it has popped in, else the shell's own result or pause panel.
+    // The open screen once it has popped in.
     ui::Control* where = nullptr;
     if (screens_ && screens_->_dlg.root) {
         if (!screens_->pop_done()) return;
         where = screens_->_dlg.root;
-    } else if (panel_) {
-        where = panel_;
     }
     if (!where) return;
     std::function<ui::Button*(ui::Control*, const std::string&)> find = [&](ui::Control* c, const std::string& t) -> ui::Button* {

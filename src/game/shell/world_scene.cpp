@@ -1,5 +1,6 @@
 #include "game/shell/world_scene.h"
 
+#include "game/cast/pedestrians.h"
 #include "game/world/world_actors.h"
 #include "game/cast/air_traffic.h"
 
@@ -19,6 +20,7 @@ WorldScene::WorldScene(World& w) : world_(w) {
     if (w.actors) scene.root->add_child(w.actors->node);
     if (w.fx) scene.root->add_child(w.fx->node());
     if (w.air) scene.root->add_child(w.air->node);
+    if (w.peds) scene.root->add_child(w.peds->node);
 }
 
 void WorldScene::sync() {

@@ -162,6 +162,12 @@ bool GridCity::break_prop(const PropInst& prop, Vec2 vel) {
     return false;
 }
 
+std::optional<Zone> GridCity::zone_at(Vec2 p) const {
+    for (const Zone& z : zones_)
+        if (z.rect.contains(glm::dvec2(p))) return z;
+    return std::nullopt;
+}
+
 void GridCity::setup(int32_t seed) {
     seed_ = seed;
     loaded_ = 0;

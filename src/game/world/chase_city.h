@@ -4,6 +4,7 @@
 // axis, one solid building per block), so the world runs headless and in tests on its own.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "game/world/chase_rules.h"
@@ -30,6 +31,8 @@ public:
     // Solid rectangles meeting the square p +- r.
     virtual void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const = 0;
     virtual bool water_at(chase::Vec2 p) const = 0;
+    // The first zone of the chunk under p that holds p; none over unloaded ground.
+    virtual std::optional<Zone> zone_at(chase::Vec2 p) const { return (void)p, std::nullopt; }
     // Water rectangles meeting the square p +- r.
     virtual void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const {
         (void)p, (void)r, (void)out;
@@ -78,6 +81,7 @@ public:
     int update_stream(chase::Vec2 focus, int budget) override { return city.update_stream(glm::dvec2(focus), budget); }
     void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
     bool water_at(chase::Vec2 p) const override { return city.water_at(glm::dvec2(p)); }
+    std::optional<Zone> zone_at(chase::Vec2 p) const override { return city.zone_at(glm::dvec2(p)); }
     void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
     void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const override;
     LaneHit random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
@@ -113,6 +117,10 @@ public:
 
     // A block key whose parcel is water (tests of sinking and swimming).
     void add_water_block(glm::ivec2 key) { water_.push_back(key); }
+    // A zone laid on the lattice (tests of the service zones and ramps); the first that holds a
+    // point answers, as in a chunk.
+    void add_zone(Zone z) { zones_.push_back(std::move(z)); }
+    std::optional<Zone> zone_at(chase::Vec2 p) const override;
     // A street prop standing on the lattice.
     void add_prop(PropInst p) { props_.push_back(std::move(p)); }
     void props_near(chase::Vec2 p, float r, std::vector<PropInst>& out) const override;
@@ -127,6 +135,7 @@ private:
     int loaded_ = 0;
     std::vector<glm::ivec2> water_;
     std::vector<PropInst> props_;
+    std::vector<Zone> zones_;
 };
 
 }  // namespace zb

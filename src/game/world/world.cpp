@@ -11,6 +11,11 @@
 #include "data/fa.h"
 #include "game/cast/air_traffic.h"
 #include "game/cast/car_models.h"
+#include "game/cast/pedestrians.h"
+#include "game/cast/runner.h"
+#include "game/city/near_kind.h"
+#include "game/look/vox.h"
+#include "platform/render/primitives.h"
 
 namespace zb {
 
@@ -37,6 +42,19 @@ World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : s
     actors = std::make_unique<WorldActors>(*this);
     air = std::make_unique<AirTraffic>();
     air->world = this;
+    peds = std::make_unique<Pedestrians>();
+    peds->set_world(this, city_->streamed());
+    // The jump shadow: a flat black square, its opacity in its own material.
+    {
+        Vox sq;
+        sq.flat(-0.5, -0.5, 0.5, 0.5, 0.0, Color(0, 0, 0, 1));
+        _shadow_mat = jump_shadow_material();
+        _shadow = Node::make("JumpShadow");
+        _shadow->mesh = sq.commit(_shadow_mat);
+        _shadow->cast_shadow = false;
+        _shadow->visible = false;
+        actors->node->add_child(_shadow);
+    }
     // Default profile answers: a standalone world (tests, the tool) drives the first car by day.
     profile.player_car = [](int i) { return PlayerCarSetup::from_row(Cat::car(i)); };
     profile.match_car = [](const std::string& id) {
@@ -75,7 +93,18 @@ void World::frame(double real_dt) {
     cam.update(real_dt);
     if (fx) fx->update(real_dt);
     if (air) air->update(real_dt);
+    if (peds) peds->update(real_dt);
+    // An intro that could not play ends with the frame that asked for it.
+    if (_intro_done_pending) {
+        _intro_done_pending = false;
+        for (auto& f : on_intro_done) f();
+    }
 }
+
+void World::set_pedestrians(bool on) {
+    if (peds) peds->set_enabled(on);
+}
+bool World::pedestrians_on() const { return peds && peds->enabled(); }
 
 World::SoundLevels World::sound_levels() const {
     SoundLevels l;
@@ -174,11 +203,33 @@ void World::_apply_lighting() {
     lighting = chase::lighting_for(tod, theme == "tabriz", shadows_);
 }
 
+void World::_resolve_start() {
+    start_pos_ = START;
+    start_ang_ = 0;
+    near_missing = false;
+    if (near_kind.empty() || match_cfg.active) return;
+    const std::optional<ChunkKey> key = find_near_kind(near_kind, city_seed, theme);
+    if (!key) {
+        near_missing = true;
+        return;
+    }
+    const StartPose p = near_start(near_kind, *key);
+    start_pos_ = p.pos;
+    start_ang_ = p.heading;
+}
+
 void World::reset(int car_index) {
     // 1. Free the run.
     _free_run();
     if (actors) actors->reset();
     if (fx) fx->clear();
+    if (peds) peds->clear_all();
+    if (_intro_runner && _intro_runner->fig.node) _intro_runner->fig.node->detach();
+    _intro_runner.reset();
+    _intro_path.clear();
+    intro_t = -1;
+    _intro_door_t = -1;
+    _intro_horn = false;
     // 2. The run's generator.
     if (match_cfg.active) rng.reseed(match_cfg.seed);
     else {
@@ -201,6 +252,9 @@ void World::reset(int car_index) {
     // 6. City seed: the second draw.
     city_seed = static_cast<int32_t>(rng.next_u32());
     city_->setup(city_seed);
+    _resolve_start();
+    const Vec2 start = start_pos_;
+    const Vec2 shift = start - START;
     // 7. Run state.
     chasing = false;
     game_ended = false;
@@ -224,8 +278,17 @@ void World::reset(int car_index) {
     _talk_t = 3;
     _unstick = chase::Unstick{};
     _player_touch = -10;
-    // 8. Stream the start neighbourhood at once (beside a block of the developer's kind when asked).
-    const Vec2 start = _start_point();
+    _wash_fx_t = 0;
+    _shop_notice_k = _wash_notice_k = -1;
+    _cargo_clear();
+    cargo_pos = {0, 0};
+    cargo_t = 0;
+    _barricade_clear();
+    barricade_pos = {0, 0};
+    _barricade_warned = false;
+    _jump_hp = 0;
+    if (_shadow) _shadow->visible = false;
+    // 8. Stream the start neighbourhood at once.
     city_->update_stream(start, 999);
     // 9. The player's car.
     PlayerCarSetup setup = match_cfg.active ? profile.match_car(match_cfg.car) : profile.player_car(car_index);
@@ -234,16 +297,16 @@ void World::reset(int car_index) {
     pc->world = this;
     pc->setup(setup.model, setup.color, setup.stats);
     pc->upgrade_levels = match_cfg.active ? 0 : setup.upgrade_levels;
-    pc->place(start, 0.0f);
+    pc->place(start, start_ang_);
     if (!match_cfg.active && !setup.cos.empty()) pc->apply_cosmetics(setup.cos);
     _last_dry_pos = start;
-    _last_dry_ang = 0;
+    _last_dry_ang = start_ang_;
     player = pc.get();
     cars.push_back(std::move(pc));
     if (match_cfg.active) _make_ghosts(setup.model);
     // 10. Two opening police cars, at rest.
-    _add_cop(start - START + Vec2(-32.0f, 1.5f), 0.0f, "police");
-    _add_cop(start - START + Vec2(1.5f, 78.0f), -static_cast<float>(std::numbers::pi) / 2.0f, "police");
+    _add_cop(Vec2(-32.0f, 1.5f) + shift, 0.0f, "police");
+    _add_cop(Vec2(1.5f, 78.0f) + shift, -static_cast<float>(std::numbers::pi) / 2.0f, "police");
     // 11. Ten traffic tries around the start.
     for (int i = 0; i < 10; ++i) _spawn_traffic(start, 14.0f, 55.0f);
     // 12. Parked cars, all at once.
@@ -282,46 +345,28 @@ void World::_record_ghost(double dt) {
     }
 }
 
-std::optional<glm::ivec2> World::nearest_block(const std::string& kind, int32_t seed, int reach) {
-    // Ring by ring outward from the start's key; a key in ring r lies at least r away, so the
-    // search ends once the ring is farther out than the best key found.
-    std::optional<glm::ivec2> best;
-    double best_d = 0;
-    for (int r = 0; r <= reach; ++r) {
-        if (best && r > best_d) break;
-        for (int j = -r; j <= r; ++j)
-            for (int i = -r; i <= r; ++i) {
-                if (std::max(std::abs(i), std::abs(j)) != r) continue;
-                const double d = std::hypot(double(i), double(j));
-                if (best && d >= best_d) continue;
-                if (Blocks::kind_at(i, j, seed) != kind) continue;
-                best = glm::ivec2(i, j);
-                best_d = d;
-            }
-    }
-    return best;
-}
-
-Vec2 World::_start_point() {
-    start_error.clear();
-    if (start_near.empty()) return START;
-    const std::optional<glm::ivec2> k = nearest_block(start_near, city_seed, NEAR_REACH);
-    if (!k) {
-        start_error = "--near: no \"" + start_near + "\" block within " + std::to_string(NEAR_REACH) +
-                      " keys of the start in this city";
-        return START;
-    }
-    // The outer lane of the street along the block's low-z edge, heading +x.
-    return Vec2(float(Blocks::CELL * k->x + 20.0), float(Blocks::CELL * k->y + 4.5));
-}
-
 void World::start_chase() {
     chasing = true;
-    const bool in_match = match_cfg.active;
-    deliver_goal = in_match ? 0 : profile.delivery_goal();
-    barricade_goal = in_match ? 0 : profile.barricade_goal();
+    const bool no_goals = in_match();
+    deliver_goal = no_goals ? 0 : profile.delivery_goal();
+    barricade_goal = no_goals ? 0 : profile.barricade_goal();
     _barricade_wait = chase::START_GRACE + 18.0;
     _cargo_wait = chase::START_GRACE + 12.0;
+    // A goal forced by a developer flag starts at once, with the largest count any mission asks.
+    auto largest = [](std::string_view type) {
+        int g = 1;
+        for (const MissionDef& m : Cat::MISSIONS)
+            if (m.type == type) g = std::max(g, static_cast<int>(m.goal));
+        return g;
+    };
+    if (!no_goals && forced_goals.count("deliver")) {
+        deliver_goal = largest("deliver");
+        _cargo_wait = 0;
+    }
+    if (!no_goals && forced_goals.count("barricade")) {
+        barricade_goal = largest("barricade");
+        _barricade_wait = 0;
+    }
     grace_t = static_cast<float>(chase::START_GRACE);
     _cop_spawn_t = chase::START_GRACE + 2.0;
     const std::string name = profile.city_name(theme);
@@ -405,7 +450,7 @@ void World::tick(double dt_in) {
     if (actors) actors->officers_step(dt);
     // 9. Collisions, water, the stuck check.
     T("collisions");
-    for (size_t i = 0; i < cars.size(); ++i) _collide_static(cars[i].get());
+    for (size_t i = 0; i < cars.size(); ++i) _collide_static(cars[i].get(), dt_in);
     _collide_cars();
     _collide_props();
     _water_check(dt_in);
@@ -417,6 +462,11 @@ void World::tick(double dt_in) {
     T("chase_rules");
     auto live = [&] { return chasing && !game_ended; };
     if (live()) _update_heat(dt_in);
+    if (live()) _zones();
+    if (live()) _ramps(dt_in);
+    if (live()) _wash_fx(dt_in);
+    if (live()) _cargo_update(dt_in);
+    if (live()) _barricade_update(dt_in);
     if (actors && live()) actors->spikes_check();
     if (live()) _near_misses();
     if (live()) _bust_check(dt_in);
@@ -439,6 +489,7 @@ void World::tick(double dt_in) {
     // 12. Poses.
     T("visuals");
     for (auto& c : cars) c->sync_visual(dt);
+    _update_shadow();
     // 13. Camera.
     T("camera");
     _sync_target();
@@ -450,6 +501,7 @@ void World::tick(double dt_in) {
     // 14. Marker, hint, intro.
     T("marker");
     if (actors) actors->marker_step(dt);
+    _intro_step(dt_in);
     // 15. Streaming.
     T("stream");
     city_->update_stream(cam_focus(), 1);
@@ -603,8 +655,9 @@ void World::revive() {
 
 // ---------------------------------------------------------------- collisions
 
-void World::_collide_static(Car* c) {
+void World::_collide_static(Car* c, double dt) {
     if (c->sinking) return;
+    _ramp_back_wall(c, dt);
     _rects_scratch.clear();
     city_->solids_near(c->pos, c->half_len + 1.2f, _rects_scratch);
     if (_rects_scratch.empty()) return;
@@ -1015,6 +1068,12 @@ void World::_remove_car(Car* c) {
         if (cars[i].get() != c) continue;
         if (actors) actors->on_remove_car(c);
         if (player == c) player = nullptr;
+        // The crate goes with the car that carried it; a new one is made for the next car.
+        if (_crate_car == c->id) {
+            if (_crate) _crate->detach();
+            _crate.reset();
+            _crate_car = 0;
+        }
         _near_pending.erase(c->id);
         _near_cd.erase(c->id);
         if (_exit_car == c->id) _exit_car = 0;
@@ -1033,7 +1092,11 @@ void World::_trim_cops() {
     std::stable_sort(live.begin(), live.end(),
                      [&](Car* a, Car* b) { return glm::length(a->pos - cp) > glm::length(b->pos - cp); });
     size_t k = 0;
-    while (static_cast<int>(live.size() - k) > target) _remove_car(live[k++]);
+    while (static_cast<int>(live.size() - k) > target) {
+        Car* c = live[k++];
+        if (fx) fx->smoke(glm::vec3(c->pos.x, 0.5f, c->pos.y), Color(0.9f, 0.9f, 0.9f, 1.0f), 1.0);
+        _remove_car(c);
+    }
 }
 
 void World::_cop_spawning(double dt) {

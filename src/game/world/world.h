@@ -32,6 +32,8 @@ namespace zb {
 
 class WorldActors;
 class AirTraffic;
+class Pedestrians;
+class Runner;
 
 // What the world needs of the profile and the catalogue for one run.
 struct PlayerCarSetup {
@@ -57,6 +59,10 @@ struct WorldProfile {
     std::function<int()> delivery_goal;
     std::function<int()> barricade_goal;
     std::function<bool()> shadows;
+    // The profile's cash, and a payment from it that is saved with the profile or not made at
+    // all (false: nothing changed). A standalone world has no profile money.
+    std::function<int64_t()> cash;
+    std::function<bool(int)> spend;
 };
 
 class World : public CarWorld {
@@ -79,6 +85,8 @@ public:
     std::vector<std::function<void(int, bool)>> on_stars_changed;
     std::vector<std::function<void(const std::string&, const Color&)>> on_event;
     std::vector<std::function<void(bool)>> on_on_foot_changed;
+    // The intro walk has ended (or could not play: then at the end of the displayed frame).
+    std::vector<std::function<void()>> on_intro_done;
     // Sounds: (name, pitch, dB). Optional.
     std::function<void(const std::string&, float, float)> play_sound;
     // Every floating text goes to the effects; this hook also hears each one (text, ground point,
@@ -86,15 +94,11 @@ public:
     std::function<void(const std::string&, Vec2, const std::string&)> float_text;
     // A trace of the tick's phases, for tests.
     std::function<void(const char*)> trace;
+    // The handheld's vibration in milliseconds. Optional.
+    std::function<void(int)> vibrate;
 
     // ---- operations ----
     void reset(int car_index);
-    // Developer: every run starts on the street beside the nearest block of this kind (searched
-    // outward from the start, at most NEAR_REACH keys); `start_error` says when none is in reach.
-    static constexpr int NEAR_REACH = 200;
-    std::string start_near;
-    std::string start_error;
-    static std::optional<glm::ivec2> nearest_block(const std::string& kind, int32_t seed, int reach);
     void start_chase();
     void tick(double dt);
     // `chase_pos` and `chase_vel` (the police target) are fields kept current through the tick.
@@ -108,10 +112,18 @@ public:
     int total_score() const { return static_cast<int>(score); }
     void set_portrait(bool on);
     void set_shadows(bool on);
+    bool shadows_on() const { return shadows_; }
+    // Whether the pedestrian layer may walk the pavements (the settings switch, off in safe
+    // graphics); the layer reads it.
+    // The walkers on the pavements: off takes those already out away at once.
+    void set_pedestrians(bool on);
+    bool pedestrians_on() const;
     bool on_screen(Vec2 p, float margin = 60) const;
     void revive();
     bool exit_car();
     void end_by_quit() { game_ended = true; }
+    // The intro walk to the car; `intro_done` at its end.
+    void start_intro();
 
     // Spawning.
     Cop* _add_cop(Vec2 p, float heading, const std::string& model);
@@ -132,6 +144,29 @@ public:
     void _sink(Car* c);
     void _award_near(Car* c);
     void _add_cash(int n) { run_cash += n; }
+    // Pays n dollars, from the run cash first and the rest from the profile, both or neither.
+    bool _pay(int n);
+
+    // Service zones, ramps, the spray and the side goals: steps of the chase rules.
+    void _zones();
+    void _carwash();
+    void _wash_fx(double dt);
+    void _ramps(double dt);
+    void _land(Car* c);
+    void _cargo_update(double dt);
+    void _barricade_update(double dt);
+    void _cargo_clear();
+    void _barricade_clear();
+    LaneHit _cargo_spot(float min_d, float max_d);
+    void _attach_crate();
+    // Every tick while on foot, before the runner's own step.
+    void _runner_ramp(double dt);
+    // The ramp's high end as a wall for a car that comes back at it from beyond (collisions).
+    void _ramp_back_wall(Car* c, double dt);
+    // After the visuals: the shadow under an airborne player's car.
+    void _update_shadow();
+    // Near the end of every tick.
+    void _intro_step(double dt);
     // How a floating text rises: its height above the ground point, size, life, rise speed, and
     // the car it moves with (0: none).
     struct FloatLook {
@@ -147,6 +182,8 @@ public:
     std::vector<std::unique_ptr<Car>> cars;
     // The player on foot, officers, helicopter, strips, pickups and the marker.
     std::unique_ptr<WorldActors> actors;
+    // The ambient walkers; stepped by `frame`.
+    std::unique_ptr<Pedestrians> peds;
     std::optional<glm::vec2> runner_pos() const override;
     Car* player = nullptr;
     Rng rng;
@@ -188,6 +225,48 @@ public:
     double swim_t = 0, shield_t = 0;
     double shop_cool = 0, gas_cool = 0, carwash_cool = 0;
     int32_t city_seed = 0;
+    // An online match run: no side goals (besides `match_cfg`, which the reset reads).
+    bool match = false;
+    bool in_match() const { return match || match_cfg.active; }
+
+    // ---- service zones ----
+    double _wash_fx_t = 0;
+    // The even second of the last closed notice shown at the body shop and at the car wash (-1:
+    // none since the cool-down was set); kept here so each shows once per even second.
+    int _shop_notice_k = -1, _wash_notice_k = -1;
+
+    // ---- side goals ----
+    int cargo_stage = 0;  // 0 none, 1 pick-up placed, 2 crate on board and drop-off placed
+    Vec2 cargo_pos{0, 0};
+    double cargo_t = 0;
+    NodePtr _cargo_node, _cargo_item;  // the marker and its turning item
+    NodePtr _crate;                    // the crate on the car
+    uint64_t _crate_car = 0;           // the car the crate rides on (0: none)
+    bool barricade_active = false;
+    Vec2 barricade_pos{0, 0};
+    Vec2 _barricade_dir{1, 0};
+    bool _barricade_warned = false;
+    NodePtr _barricade_node, _barricade_ring;
+    // Developer: goals that start at once, as if their wait had run out ("deliver", "barricade").
+    std::set<std::string> forced_goals;
+
+    // ---- intro walk, ramps and the jump shadow ----
+    static bool intro_enabled;
+    std::unique_ptr<Runner> _intro_runner;
+    std::vector<Vec2> _intro_path;
+    double _intro_door_t = -1;
+    bool _intro_horn = false;          // the intro's horn has sounded
+    bool _intro_done_pending = false;  // raise intro_done at the end of the displayed frame
+    float _jump_hp = 0;
+    NodePtr _shadow;
+    MaterialPtr _shadow_mat;
+
+    // ---- where the run starts ----
+    // Developer: the run starts on the street beside the nearest block of this kind.
+    std::string near_kind;
+    bool near_missing = false;  // the last reset found no such block in reach
+    Vec2 start_pos() const { return start_pos_; }
+    float start_heading() const { return start_ang_; }
     chase::Lighting lighting{};
     std::string theme;  // the current city id
 
@@ -242,7 +321,6 @@ private:
     void _free_run();
     void _make_ghosts(const std::string& model);
     void _record_ghost(double dt);
-    Vec2 _start_point();
     void _apply_lighting();
     void _update_heat(double dt);
     void _near_misses();
@@ -252,7 +330,7 @@ private:
     void _cleanup();
     void _heli_update(double dt);
     void _car_fx(double dt);
-    void _collide_static(Car* c);
+    void _collide_static(Car* c, double dt);
     void _collide_cars();
     void _collide_props();
     void _on_prop_broken(const PropInst& prop, Vec2 vel);
@@ -274,6 +352,17 @@ private:
     bool shadows_ = true;
     Vec2 _last_dry_pos{0, 0};  // where the player's car last stood out of water
     float _last_dry_ang = 0;
+    Vec2 start_pos_ = START;
+    float start_ang_ = 0;
+    void _body_shop();
+    void _gas_station();
+    void _cargo_marker(const char* color, bool crate);
+    void _barricade_make();
+    void _smash_barricade();
+    void _end_intro();
+    void _stars_to(int s);
+    void _resolve_start();
+    bool _goal_live(int goal, int done) const;
 };
 
 }  // namespace zb

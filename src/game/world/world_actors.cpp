@@ -140,6 +140,7 @@ void WorldActors::_jack(Car* c) {
 void WorldActors::on_foot_step(float dt) {
     if (!runner) return;
     runner->steer = static_cast<float>(w_.input_steer);
+    w_._runner_ramp(dt);
     runner->step(dt);
 }
 

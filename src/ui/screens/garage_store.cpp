@@ -123,7 +123,7 @@ void Garage::_garage_select(int i) {
     R.action->disabled = !a.enabled;
     Ads* ads = _ads();
     const double wait = Ads::free_cash_wait(save.free_cash_t, int64_t(std::time(nullptr)));
-    const garage::FreeCash f = garage::free_cash(save, _sel, ads && ads->enabled, ads && ads->can_show_rewarded(), wait);
+    const garage::FreeCash f = garage::free_cash(save, _sel, ads && ads->enabled(), ads && ads->can_show_rewarded(), wait);
     R.free->visible = f.shown;
     R.free->disabled = !f.enabled;
     free_waiting_ = f.shown && !f.enabled;

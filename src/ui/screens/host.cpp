@@ -11,6 +11,10 @@
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
 #include "ui/screens/builders.h"
+#include "services/sfx.h"
+#include "ui/screens/progress.h"
+#include "ui/screens/settings.h"
+#include "ui/screens/shop.h"
 
 namespace zb {
 
@@ -60,7 +64,21 @@ const std::vector<ScreenInfo>& screen_table() {
     return t;
 }
 
-// Screens whose contents are built; the others open their coming frame.
+const std::vector<ScreenOpener>& screen_openers() {
+    static const std::vector<ScreenOpener> t = {
+        {"settings", open_settings},
+        {"reset", open_reset_confirm},
+        {"help", open_help},
+        {"pause", open_pause},
+        {"shop", [](Screens& s) { open_shop(s); }},
+        {"wheel", [](Screens& s) { open_wheel(s); }},
+        {"missions", open_missions},
+        {"daily", open_daily},
+        {"records", open_records},
+    };
+    return t;
+}
+
 const ScreenInfo* screen_info(const std::string& id) {
     for (const ScreenInfo& s : screen_table())
         if (id == s.id) return &s;
@@ -98,6 +116,12 @@ Screens::~Screens() = default;
 void Screens::free_children_later() {
     while (!children().empty()) graveyard_.push_back(take(children().back().get()));
     if (state) states_gone_.push_back(std::move(state));
+    if (part) part_graveyard_.push_back(std::move(part));
+}
+
+void Screens::sound(const std::string& name, float pitch, float db) {
+    if (play_sound) play_sound(name, pitch, db);
+    else if (Sfx* sfx = Sfx::current()) sfx->play(name, pitch, db);
 }
 
 void Screens::close() {
@@ -106,15 +130,17 @@ void Screens::close() {
     current.clear();
     current_title.clear();
     current_args.clear();
+    close_rule = nullptr;
     _dlg = DialogView{};
     fit_wait_ = -1;
     closed.emit();
 }
 
 void Screens::refresh_current() {
-    // Screens with money-dependent parts redraw them through their state; the others show
-    // nothing that depends on cash.
+    // Screens with money-dependent parts redraw them through their state or part; the others
+    // show nothing that depends on cash.
     if (state && !current.empty()) state->refresh();
+    if (part) part->refresh();
 }
 
 DialogView Screens::_begin(const std::string& name_, const std::string& title, float width, bool closable) {
@@ -130,10 +156,17 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
     v.title = rec.title;
     v.root = add(std::move(rec.root));
     _dlg = v;
+    close_rule = nullptr;
     if (v.close) {
         LifeHandle h = handle();
         v.close->pressed.connect([this, h] {
-            if (h.alive()) close();
+            if (!h.alive()) return;
+            if (close_rule) {
+                std::function<void()> rule = close_rule;
+                rule();
+            } else {
+                close();
+            }
         });
     }
     v.panel->modulate.a = 0;
@@ -182,6 +215,12 @@ bool Screens::open(const std::string& id_sub, const std::string& title) {
         current_title = title;
         return true;
     }
+    if (title.empty())
+        for (const ScreenOpener& o : screen_openers())
+            if (id == o.id) {
+                o.open(*this);
+                return true;
+            }
     std::string t = title.empty() ? std::string(info->title) : title;
     DialogView d = _begin(id, t, info->width, info->closable);
     current_title = title;
@@ -227,6 +266,8 @@ void Screens::refit() {
 void Screens::step(float dt) {
     graveyard_.clear();
     states_gone_.clear();
+    part_graveyard_.clear();
+    if (part) part->frame(dt);
     if (fit_wait_ >= 0) {
         if (fit_wait_ > 0) {
             --fit_wait_;

@@ -18,10 +18,10 @@
 
 namespace zb {
 
-class MenuScreen;
-class Notify;
 class Ads;
 class Analytics;
+class MenuScreen;
+class Notify;
 class Screens;
 class Save;
 class Board;
@@ -102,6 +102,29 @@ public:
     virtual void refresh() {}
 };
 
+class Screens;
+
+// What a screen family keeps while its screen is open: dropped by the next `_begin` and by
+// `close`. The host asks it to redraw what depends on money (`refresh_current`) and steps it
+// every displayed frame, also while the game is paused.
+class ScreenPart {
+public:
+    virtual ~ScreenPart() = default;
+    virtual void refresh() {}
+    virtual void frame(float dt) { (void)dt; }
+    // What an interface rebuild needs to open this screen again as it stands (return targets,
+    // a prize still being announced).
+    virtual std::map<std::string, std::string> memo() const { return {}; }
+};
+
+// How the host opens a screen of its own by id, without arguments (the menu's buttons, an
+// interface rebuild, the developer's --screen). One row per screen family's opener.
+struct ScreenOpener {
+    const char* id;
+    void (*open)(Screens&);
+};
+const std::vector<ScreenOpener>& screen_openers();
+
 // A screen that waits for a network answer takes a ticket when it opens; an answer whose ticket is
 // no longer the latest, or whose widget is gone, is dropped.
 class AnswerTicket {
@@ -138,14 +161,30 @@ public:
     std::unique_ptr<ScreenState> state;  // the open screen's own, when it has one
     // Microseconds since start; injected by tests.
     std::function<int64_t()> now_us;
+    // The process's services as the shell hands them (tests give their own).
+    Save* save = nullptr;
+    Ads* ads = nullptr;
+    Analytics* analytics = nullptr;
+    bool dev_run = false;  // development run: the shop's test button
+    // What the open frame's close control does, when not simply `close` (the shop and the
+    // wheel screen return to where they were opened from). Cleared by every `_begin`.
+    std::function<void()> close_rule;
+    // The open screen family's state (see ScreenPart).
+    std::unique_ptr<ScreenPart> part;
+    template <class P>
+    P* part_as() const { return dynamic_cast<P*>(part.get()); }
+    // A one-shot through the game's sound player (or this hook, in tests).
+    std::function<void(const std::string&, float, float)> play_sound;
+    void sound(const std::string& name, float pitch = 1, float db = 0);
 
     bool is_open() const { return !current.empty(); }
     void close();
     ui::Signal<> closed;
     void refresh_current();
 
-    // Opens a screen: its own contents where it has an opener, else its titled frame saying it is
-    // on its way. "id:sub" hands sub to the opener. Unknown ids open nothing and return false.
+    // Opens a screen: its own contents where it has a builder or an opener, else its titled frame
+    // saying it is on its way. "id:sub" hands sub to the builder. Unknown ids open nothing and
+    // return false.
     bool open(const std::string& id, const std::string& title = "");
     // The screen's own builder with its arguments, when it has one; else the coming frame.
     bool open(const std::string& id, const ScreenArgs& args);
@@ -184,14 +223,18 @@ public:
     ui::Label* _ol_text(const std::string& text, float size = 38, Color col = Color(0.86f, 0.92f, 1, 1));
     void _ol_error(const OnlineResult& answer, std::function<void()> retry);
     bool _ol_fresh(int token) const { return token == _ol_token && _ol_body_h.alive(); }
-    // ---- the online run's end (match_result.cpp): the verdict after a race, paid claims
-    void open_match_result(const MatchInfo& info, const RunSummary& run, const OnlineResult& answer);
-    void open_claims(int64_t total, const std::vector<ClaimLine>& lines);
-    // ---- the steering tutorial (tutorial.cpp): `action` runs once it is confirmed
-    void open_tutorial(std::function<void()> action);
 
     void _drag_scroll(ui::ScrollBox* list, const std::vector<ui::Control*>& targets);
     void _hdrag_scroll(ui::ScrollBox* row, const std::vector<ui::Control*>& targets);
+    // Building pieces that several screens share (pieces.cpp).
+    ui::Label* _header_cash(const DialogView& d, const std::string& back);
+    static std::unique_ptr<ui::Button> _plus_button(float size);
+    std::unique_ptr<ui::Button> _ad_button(const std::string& text, float font_size, glm::vec2 min_size);
+    static std::unique_ptr<ui::HBox> _row(const std::string& label_text, const std::string& value_text,
+                                          Color col = Color(1, 1, 1, 1), float size = 44);
+    static std::unique_ptr<ui::HBox> _hbox(float sep, bool rtl = true);
+    static std::unique_ptr<ui::HBox> _buttons_row();
+    static std::unique_ptr<ui::Label> _rank_label(int64_t n, float size, Color col);
     void watch_drag_target(ui::Control* target);   // a widget added to the vertical list later
     void watch_hdrag_target(ui::Control* target);  // one added to the horizontal row later
     bool drag_scrolled() const { return _ds_moved || _hs_moved; }
@@ -226,6 +269,7 @@ private:
     bool hs_input(ui::Control* src, const ui::PointerEvent& e);
     std::vector<std::unique_ptr<ui::Control>> graveyard_;
     std::vector<std::unique_ptr<ScreenState>> states_gone_;  // freed at the next step, like the widgets
+    std::vector<std::unique_ptr<ScreenPart>> part_graveyard_;  // a part may be running when dropped
     int fit_wait_ = -1;  // displayed frames left before fitting; -1: none pending
     LifeHandle fit_panel_h_, fit_holder_h_;
     ui::Control* fit_holder_ = nullptr;
