@@ -155,6 +155,9 @@ TEST(MatchLines, EveryVerdict) {
     const OnlineResult draw = with(true, {{"result", "draw"}, {"rival", {{"score", 3400}}}});
     EXPECT_EQ(texts(match_lines(duel, r, &draw)),
               (std::vector<std::string>{"امتیازت=۳٬۴۰۰", "امتیاز حریف=۳٬۴۰۰", "مساوی شد! پولت برگشت."}));
+    const OnlineResult won = with(true, {{"result", "win"}, {"prize", 930}, {"rival", {{"name", "\u202eXo\u2066"}, {"score", 10}}}});
+    EXPECT_EQ(texts(match_lines(duel, r, &won)),
+              (std::vector<std::string>{"امتیازت=۳٬۴۰۰", "امتیاز Xo=۱۰", "بردی! +۹۳۰ دلار"}));
     const OnlineResult lost = with(true, {{"result", "lose"}, {"rival", "not an object"}});
     EXPECT_EQ(texts(match_lines(duel, r, &lost)).back(), "باختی! دفعه‌ی بعد بیشتر فرار کن.");
     const OnlineResult empty_league = with(true, {{"better", "yes"}});

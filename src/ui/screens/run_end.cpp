@@ -8,6 +8,7 @@
 #include "data/fa.h"
 #include "data/save.h"
 #include "services/ads.h"
+#include "services/online.h"
 #include "ui/uik.h"
 
 namespace zb {
@@ -147,7 +148,8 @@ std::vector<VerdictLine> match_lines(const MatchInfo& m, const RunSummary& s, co
     static const nlohmann::json none = nlohmann::json::object();
     auto rv = d.find("rival");
     const nlohmann::json& rival = (rv != d.end() && rv->is_object()) ? *rv : none;
-    std::string name = json_text(rival, "name");
+    // Another player's name: no bidi controls that could turn the line around.
+    std::string name = Online::clean_name(json_text(rival, "name"));
     if (name.empty()) name = txt::RIVAL_NONAME;
     out.push_back({true, txt::RIVAL + name, Fa::num(json_int(rival, "score")), UIK::WHITE, false});
     const std::string result = json_text(d, "result");
