@@ -525,7 +525,7 @@ void Save::_read_settings(const ini::Section* sec) {
     device_secrets.clear();
     if (const Value* dv = s.find("device_secrets"))
         for (const auto& [k, v] : dv->as_map().entries())
-            if (v.is_text() && !k.empty() && k.size() <= 64 && !v.as_text().empty() && v.as_text().size() <= 128 &&
+            if (v.is_text() && !k.empty() && k.size() <= 96 && !v.as_text().empty() && v.as_text().size() <= 128 &&
                 device_secrets.size() < DEVICE_SECRETS_MAX)
                 device_secrets[k] = v.as_text();
 }

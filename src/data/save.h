@@ -199,8 +199,9 @@ public:
     int64_t crash_count = 0;
     bool safe_gfx = false;
     std::string orientation = "portrait";
-    // The game backend's secret of this install, by the device key it was issued for. Device
-    // section only: it never goes into the cloud text, and a reset keeps it.
+    // The game backend's secret of this install, by the device key it was issued for (the online
+    // service's under "online|" and the key). Device section only: it never goes into the cloud
+    // text, and a reset keeps it.
     std::map<std::string, std::string> device_secrets;
     static constexpr size_t DEVICE_SECRETS_MAX = 8;
 

@@ -82,8 +82,10 @@ public:
     virtual ~OnlineStore() = default;
 
     // Finds or makes the player of a device (by its key's hash), takes the name and keeps the
-    // token hash until `expires`; only the newest keep_tokens tokens stay.
-    virtual TokenResult online_register(const std::string& device_hash, const std::string& name,
+    // token hash until `expires`; only the newest keep_tokens tokens stay. A new player keeps
+    // new_secret_hash; a known one is Refused unless presented_secret_hash is its secret's.
+    virtual TokenResult online_register(const std::string& device_hash, const std::string& presented_secret_hash,
+                                        const std::string& new_secret_hash, const std::string& name,
                                         const std::string& token_hash, int64_t now, int64_t expires,
                                         int keep_tokens) = 0;
     virtual TokenResult online_token(const std::string& token_hash, int64_t now) = 0;

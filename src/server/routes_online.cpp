@@ -156,19 +156,30 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         if (!body) return;
         const std::string* device = text_member(*body, "device");
         if (!device || !device_key_ok(*device)) return refuse(res, 400, "field", "device");
+        // The secret issued at the device's first registration: knowing a device key alone does
+        // not take its player (and its cash claims) over.
+        std::string presented;
+        auto sit = body->find("secret");
+        if (sit != body->end() && !sit->is_null()) {
+            if (!sit->is_string() || !hex_ok(sit->get<std::string>(), 64)) return refuse(res, 400, "field", "secret");
+            presented = crypto::sha256_hex(sit->get<std::string>());
+        }
         // A name the rules refuse is not a reason to keep a player out: it shows as the plain word.
         ctx.refresh_word_lists();
         const std::string* raw = text_member(*body, "name");
         const std::optional<std::string> name = raw ? accept_name(*raw) : std::nullopt;
+        const std::string secret = crypto::random_hex(32);
         const std::string token = crypto::random_hex(32);
-        if (token.empty()) return refuse(res, 500, "random");
+        if (secret.empty() || token.empty()) return refuse(res, 500, "random");
         const int64_t now = ctx.now();
-        const TokenResult r =
-            ctx.online->online_register(crypto::sha256_hex(*device), name.value_or(DEFAULT_NAME),
-                                        crypto::sha256_hex(token), now, now + ctx.settings.online_token_ttl,
-                                        ctx.settings.keep_tokens);
+        const TokenResult r = ctx.online->online_register(
+            crypto::sha256_hex(*device), presented, crypto::sha256_hex(secret), name.value_or(DEFAULT_NAME),
+            crypto::sha256_hex(token), now, now + ctx.settings.online_token_ttl, ctx.settings.keep_tokens);
+        if (r.outcome == Outcome::Refused) return refuse(res, 403, "secret");
         if (r.outcome != Outcome::Ok) return refuse(res, 500, "store");
-        reply(res, 200, {{"token", token}});
+        json out = {{"token", token}};
+        if (r.created) out["secret"] = secret;
+        reply(res, 200, out);
     });
 
     // ---- the extra word lists of the name check, from the live configuration

@@ -4,6 +4,7 @@
 // settles first.
 #include <algorithm>
 
+#include "platform/core/crypto.h"
 #include "server/online_rules.h"
 #include "server/sqlite_conn.h"
 
@@ -14,6 +15,7 @@ const char* online_schema() {
 CREATE TABLE IF NOT EXISTS online_players(
   id INTEGER PRIMARY KEY,
   device TEXT NOT NULL UNIQUE,
+  secret TEXT NOT NULL,
   name TEXT NOT NULL,
   created INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS online_tokens(
@@ -175,21 +177,31 @@ bool settle_all(Conn& c, int64_t now) {
 
 // ---------------------------------------------------------------- players
 
-TokenResult SqliteStore::online_register(const std::string& device_hash, const std::string& name,
+TokenResult SqliteStore::online_register(const std::string& device_hash, const std::string& presented_secret_hash,
+                                         const std::string& new_secret_hash, const std::string& name,
                                          const std::string& token_hash, int64_t now, int64_t expires,
                                          int keep_tokens) {
     TokenResult r;
     const bool committed = write([&](Conn& c) {
-        if (!Q(c, "INSERT INTO online_players(device, name, created) VALUES(?1, ?2, ?3) "
-                  "ON CONFLICT(device) DO UPDATE SET name = excluded.name")
-                 .text(1, device_hash)
-                 .text(2, name)
-                 .num(3, now)
-                 .run())
+        Q find(c, "SELECT id, secret FROM online_players WHERE device = ?1");
+        const int s = find.text(1, device_hash).step();
+        if (s == 1) {
+            // A known device: only the install holding its secret takes the player over.
+            if (!crypto::equal_ct(find.col_text(1), presented_secret_hash)) {
+                r.outcome = Outcome::Refused;
+                return false;
+            }
+            r.player = find.col_num(0);
+            if (!Q(c, "UPDATE online_players SET name = ?2 WHERE id = ?1").num(1, r.player).text(2, name).run())
+                return false;
+        } else if (s == 0) {
+            Q add(c, "INSERT INTO online_players(device, secret, name, created) VALUES(?1, ?2, ?3, ?4)");
+            if (!add.text(1, device_hash).text(2, new_secret_hash).text(3, name).num(4, now).run()) return false;
+            r.player = sqlite3_last_insert_rowid(c.db);
+            r.created = true;
+        } else {
             return false;
-        Q find(c, "SELECT id FROM online_players WHERE device = ?1");
-        if (find.text(1, device_hash).step() != 1) return false;
-        r.player = find.col_num(0);
+        }
         if (!Q(c, "INSERT INTO online_tokens(hash, player, expires) VALUES(?1, ?2, ?3)")
                  .text(1, token_hash)
                  .num(2, r.player)

@@ -49,8 +49,9 @@ public:
                            int64_t now) override;
 
     // ---- the online service (sqlite_online.cpp)
-    TokenResult online_register(const std::string& device_hash, const std::string& name, const std::string& token_hash,
-                                int64_t now, int64_t expires, int keep_tokens) override;
+    TokenResult online_register(const std::string& device_hash, const std::string& presented_secret_hash,
+                                const std::string& new_secret_hash, const std::string& name,
+                                const std::string& token_hash, int64_t now, int64_t expires, int keep_tokens) override;
     TokenResult online_token(const std::string& token_hash, int64_t now) override;
     bool online_settle(int64_t now) override;
     OnlineClaimsResult open_claims(int64_t player, int limit) override;

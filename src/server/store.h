@@ -30,6 +30,7 @@ struct IdentifyResult {
 struct TokenResult {
     Outcome outcome = Outcome::Failed;  // NotFound for an unknown or expired token
     int64_t player = 0;
+    bool created = false;  // a registration that made the player (and keeps its new secret)
 };
 
 struct EntryRow {

@@ -1,6 +1,7 @@
 #include "services/online.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -300,10 +301,23 @@ void Online::_ensure_token(std::function<void(bool)> done) {
     registering_ = true;
     ++registrations_;
     json body = json::object();
-    body["device"] = deps_.device_key ? deps_.device_key() : std::string();
+    const std::string device = deps_.device_key ? deps_.device_key() : std::string();
+    body["device"] = device;
     body["name"] = deps_.save ? deps_.save->player_name : std::string();
-    _http("POST", REGISTER, body, [this](OnlineResult r) {
+    // The secret the service issued this install at its first registration, when there was one.
+    const std::string secret_key = std::string(SECRET_PREFIX) + device;
+    if (deps_.save) {
+        auto it = deps_.save->device_secrets.find(secret_key);
+        if (it != deps_.save->device_secrets.end()) body["secret"] = it->second;
+    }
+    _http("POST", REGISTER, body, [this, secret_key](OnlineResult r) {
         registering_ = false;
+        const std::string issued = r.ok ? text_or(r.data, "secret") : std::string();
+        if (!issued.empty() && deps_.save && issued.size() == 64 &&
+            std::all_of(issued.begin(), issued.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+            deps_.save->device_secrets[secret_key] = issued;
+            deps_.save->save();
+        }
         const std::string tok = r.ok ? text_or(r.data, "token") : std::string();
         // A token is a plain printable text; anything else is no token.
         bool good = !tok.empty() && tok.size() <= 256;

@@ -103,6 +103,8 @@ public:
     static constexpr size_t NAME_CHARS = 32;            // characters of a rival's name as shown
     static constexpr size_t ANSWER_MAX = 1u << 20;    // bytes of an answer body
     static constexpr const char* REGISTER = "/v1/register";
+    // The profile's device secrets hold this service's under this prefix and the device key.
+    static constexpr const char* SECRET_PREFIX = "online|";
 
     struct Deps {
         Save* save = nullptr;

@@ -232,6 +232,7 @@ TEST_F(OnlineServer, ADuelEndToEnd) {
     b->restart();  // a new process: registers again, finds nothing more to pay
     b->online->url = server->url();
     collect(*b);
+    EXPECT_TRUE(b->online->has_token());  // the stored secret let the same player back in
     EXPECT_EQ(b->paid.size(), 1u);
     EXPECT_EQ(b->save->cash, 1080);
 
@@ -373,6 +374,21 @@ TEST_F(OnlineServer, WhatTheServerRefuses) {
     ASSERT_EQ(reg->status, 200);
     const std::string token = json::parse(reg->body).value("token", "");
     EXPECT_EQ(token.size(), 64u);
+    // The first registration issues the device's secret; knowing the device key alone no longer
+    // gets a token for that player, a wrong or malformed secret neither; the secret does.
+    const std::string secret = json::parse(reg->body).value("secret", "");
+    ASSERT_EQ(secret.size(), 64u);
+    auto again = [&](const json& body) {
+        auto res = raw.Post("/v1/register", body.dump(), "application/json");
+        return res ? std::make_pair(res->status, json::parse(res->body, nullptr, false)) : std::make_pair(0, json());
+    };
+    EXPECT_EQ(again({{"device", "raw_dev"}, {"name", "Thief"}}).first, 403);
+    EXPECT_EQ(again({{"device", "raw_dev"}, {"secret", std::string(64, '0')}}).first, 403);
+    EXPECT_EQ(again({{"device", "raw_dev"}, {"secret", "zz"}}).first, 400);
+    const auto back = again({{"device", "raw_dev"}, {"secret", secret}});
+    EXPECT_EQ(back.first, 200);
+    EXPECT_FALSE(back.second.contains("secret"));  // issued once only
+    EXPECT_EQ(back.second.value("token", "").size(), 64u);
     const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
     auto refused = [&](const char* path, const json& body) {
         auto res = raw.Post(path, auth, body.dump(), "application/json");
