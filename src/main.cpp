@@ -10,6 +10,7 @@
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
+#include "platform/core/rng.h"
 #include "services/sfx.h"
 #include "ui/screens/host.h"
 
@@ -24,6 +25,9 @@ struct ShellFlags {
     bool landscape = false;
     bool ads = true;
     std::string screen;
+    std::string frame_stats;
+    bool seeded = false;
+    uint64_t seed = 0;
     std::vector<std::string> rest;
 };
 
@@ -73,6 +77,22 @@ ShellFlags take_shell_flags(const std::vector<std::string>& args, std::vector<st
             const std::string& v = args[++i];
             if (!zb::screen_info(v)) errors->push_back("--screen: no screen \"" + v + "\"");
             else f.screen = v;
+        } else if (a == "--frame-stats") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                errors->push_back("--frame-stats needs a file name");
+                continue;
+            }
+            f.frame_stats = args[++i];
+        } else if (a == "--seed") {
+            if (i + 1 >= args.size()) {
+                errors->push_back("--seed needs a value");
+                continue;
+            }
+            char* end = nullptr;
+            const std::string& v = args[++i];
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || !end || *end != '\0' || v[0] == '-') errors->push_back("--seed wants a whole number, got " + v);
+            else f.seed = n, f.seeded = true;
         } else if (a == "--no-ads") {
             f.ads = false;
         } else if (a == "--landscape") {
@@ -90,6 +110,7 @@ int main(int argc, char** argv) {
     ShellFlags shell_flags = take_shell_flags(flags.user_args, &flags.errors);
     for (const auto& e : flags.errors) std::fprintf(stderr, "zarbad: %s\n", e.c_str());
     if (!flags.errors.empty()) return 2;
+    if (shell_flags.seeded) zb::Rng::global().reseed(shell_flags.seed);
     if (!flags.data_dir.empty()) zb::files::set_user_dir(flags.data_dir);
     zb::files::init_user_dir();
 
@@ -126,6 +147,7 @@ int main(int argc, char** argv) {
     mopts.headless = flags.headless;
     mopts.ads = shell_flags.ads;
     mopts.open_screen = shell_flags.screen;
+    mopts.frame_stats = shell_flags.frame_stats;
     mopts.analytics_log = zb::files::user_dir() + "/analytics.log";
     auto make_shell = [&] {
         return std::make_unique<zb::Main>(app, save, sfx.get(), mopts);
@@ -139,12 +161,14 @@ int main(int argc, char** argv) {
         if (shell->reload_requested()) {
             mopts.autostart = false;
             mopts.open_screen.clear();
+            mopts.frame_stats.clear();  // the log stays with the first shell's file
             shell.reset();
             shell = make_shell();
         }
     });
     app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
+    app.on_frame_done([&](double game_cpu_ms) { shell->frame_done(game_cpu_ms); });
     const int rc = app.run();
     shell.reset();
     sfx.reset();

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/city/blocks.h"
 #include "game/city/props.h"
 #include "game/look/vox.h"
 #include "platform/text/font.h"
@@ -106,6 +107,21 @@ NodePtr City::make_sign(const SignText& t) {
     n->set_rotation_y(float(t.rot));
     n->cast_shadow = false;
     return n;
+}
+
+void City::warm_sign_texts() {
+    static const text::FontPtr FONT = text::Font::asset("fonts/Vazirmatn-Black.ttf");
+    if (!FONT) return;
+    const SignText st;
+    text::Text3D opts;
+    opts.font_px = st.font_size;
+    opts.outline_px = st.outline_size;
+    opts.outline_color = st.outline;
+    // The names the theme gives blocks, and the fixed words some parcels write.
+    for (const auto* list : {&Blocks::SHOPS, &Blocks::PLAZA_NAMES, &Blocks::METRO_NAMES, &Blocks::FACTORY_NAMES,
+                             &Blocks::BOULEVARDS, &Blocks::HIGHWAYS})
+        for (const std::string& name : *list) text::warm_text(FONT, name, opts);
+    for (const char* word : {"بانک", "ریال", "زرباد!", "تعقیب و گریز", "۰۱۲۳۴۵۶۷۸۹"}) text::warm_text(FONT, word, opts);
 }
 
 glm::mat4 City::prop_matrix(const glm::dvec3& pos, double rot, double scale) {

@@ -81,6 +81,9 @@ public:
     // The node of a sign text: Persian shaped right to left in the Vazirmatn Black typeface, fixed
     // in the scene and one-sided. Null when the typeface is missing or the text is empty.
     static NodePtr make_sign(const SignText& t);
+    // Rasterises the glyphs of the current theme's sign names in the sign style, so that chunks
+    // streaming in during a run find them ready.
+    static void warm_sign_texts();
     // The material of the blocks' glow parts: the shared glow, cut away with the walls.
     static MaterialPtr pane_material();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "data/cat.h"
@@ -17,7 +18,10 @@
 #include "services/sfx.h"
 #include "game/world/car.h"
 #include "game/cast/car_models.h"
+#include "game/city/city.h"
+#include "game/shell/chase_texts.h"
 #include "game/shell/hud_feed.h"
+#include "game/look/fx.h"
 #include "game/shell/overlay_follow.h"
 #include "ui/hud.h"
 #include "ui/menu.h"
@@ -168,6 +172,8 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     gl_ok_ = renderer_->init();
     gl_ui_ = std::make_unique<ui::GlBackend>();
     ui_ready_ = gl_ok_ && gl_ui_->init();
+    // The interface and the 3D texts draw the glyph pages through the same textures.
+    if (gl_ok_) gl_ui_->share_textures(&renderer_->textures());
     host_ = std::make_unique<ui::Host>();
     analytics.log_path = opts_.analytics_log;
     reporter_ = std::make_unique<AnalyticsReporter>(analytics);
@@ -182,6 +188,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     UIK::set_portrait(opts_.portrait);
     world.set_portrait(opts_.portrait);
     _build_ui();
+    _warm_texts();
     _to_menu();
     _startup_checks();
     if (sfx_) sfx_->update_music();
@@ -194,7 +201,11 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
         life_.handle());
     if (opts_.autostart) autostart_pending_ = true;
     screen_pending_ = !opts_.open_screen.empty();
+    if (!opts_.frame_stats.empty() && !frame_stats_.open(opts_.frame_stats))
+        std::fprintf(stderr, "zarbad: could not write %s\n", opts_.frame_stats.c_str());
 }
+
+void Main::frame_done(double game_cpu_ms) { frame_stats_.row(game_cpu_ms, session_runs_); }
 
 Main::~Main() {
     // A shell taken down in order is a clean end of the session, however the loop ended.
@@ -272,6 +283,73 @@ void Main::_build_ui() {
     notify_->set_full_rect();
     notify_->top_margin = margin.top;
     panel_ = nullptr;
+}
+
+void Main::_warm_texts() {
+    if (!ui_ready_ || !hud_) return;
+    // The floating texts of the chase.
+    Fx::warm_text(number_specimen());
+    for (const std::string& t : chase_feedback_texts()) Fx::warm_text(t);
+    // The interface draws its texts once into a list that is thrown away: the in-run display
+    // with numbers holding every digit and every banner, the result panel, the toasts.
+    const glm::ivec2 px{app_.drawable_width(), app_.drawable_height()};
+    ui::DrawList dl;
+    auto draw = [&] {
+        host_->layout();
+        dl.clear();
+        host_->draw(dl, px);
+    };
+    const bool hud_shown = hud_->visible, menu_shown = menu_ && menu_->visible;
+    const HudState keep = hud_state_;
+    hud_->visible = true;
+    if (menu_) menu_->visible = false;
+    for (int d = 0; d < 10; ++d) {
+        const int64_t n = 1023456789;
+        hud_state_.profile_cash = n;
+        hud_state_.total_score = n;
+        hud_state_.time = d * 61.0 + (d == 0 ? 600 : 0);
+        hud_state_.chasing = true;
+        hud_state_.has_player = true;
+        hud_state_.player.car_name = "";
+        hud_state_.player.nitro_t = hud_state_.player.flat_t = 1;
+        hud_state_.shield_t = 1;
+        hud_state_.bust = 0.5;
+        hud_state_.combo = int(n);
+        hud_state_.last_near = hud_state_.time;
+        hud_state_.runner = d % 3 == 1;
+        hud_state_.swimming = d % 3 == 2;
+        hud_->reset_view();
+        hud_->refresh(0);
+        draw();
+    }
+    std::vector<std::string> banners = chase_feedback_texts();
+    for (int st = 1; st <= 5; ++st) banners.push_back(Fa::num(st) + txt::STAR_UP);
+    for (const char* t : {txt::STAR_DOWN, txt::STEER_HINT_PORTRAIT, txt::STEER_HINT_LANDSCAPE, txt::MISSIONS_DONE})
+        banners.emplace_back(t);
+    for (const std::string& t : banners) {
+        hud_->show_banner(t, UIK::WHITE);
+        if (toast_) toast_->set_text(t);
+        if (toast_) toast_->visible = true;
+        draw();
+    }
+    if (toast_) toast_->visible = false;
+    hud_state_ = keep;
+    hud_->reset_view();
+    hud_->visible = hud_shown;
+    if (menu_) menu_->visible = menu_shown;
+    // The result panel, with every digit in its numbers.
+    RunSummary s;
+    s.score = 1023456789;
+    s.cash = 1023456789;
+    s.new_best = true;
+    s.can_revive = true;
+    for (const char* reason : {"busted", "drowned"}) {
+        s.reason = reason;
+        _build_over(s, true);
+        draw();
+        host_->root().take(panel_);
+        panel_ = nullptr;
+    }
 }
 
 void Main::_banner(const std::string& text, const Color& c) {
@@ -375,7 +453,10 @@ ui::Button* column_button(ui::VBox* col, const std::string& t, Color c, Color d,
 void Main::_open_over() {
     _close_screen();
     screen = "over";
-    const RunSummary& s = book.over_info();
+    _build_over(book.over_info());
+}
+
+void Main::_build_over(const RunSummary& s, bool all_buttons) {
     ui::VBox* col = centred_column(host_->root(), &panel_, 640);
     column_label(col, s.reason.value_or("busted") == "drowned" ? txt::DROWNED : txt::BUSTED, 84, UIK::RED);
     column_label(col, std::string(txt::SCORE) + Fa::num(s.score), 56, UIK::WHITE);
@@ -388,7 +469,7 @@ void Main::_open_over() {
         if (ads.can_show_rewarded())
             column_button(col, txt::REVIVE_VIDEO, UIK::PURPLE, UIK::PURPLE_D, [this] { revive_with_ad(); });
     }
-    if (book.can_double(state == St::OVER) && ads.can_show_rewarded())
+    if ((all_buttons || book.can_double(state == St::OVER)) && ads.can_show_rewarded())
         column_button(col, txt::DOUBLE_VIDEO, UIK::YELLOW, UIK::YELLOW_D, [this] { double_cash_with_ad(); });
     column_button(col, txt::RETRY, UIK::GREEN, UIK::GREEN_D, [this] { retry(); });
     column_button(col, txt::HOME, UIK::GRAY, UIK::GRAY_D, [this] { go_home(false); });
@@ -413,6 +494,7 @@ void Main::_to_menu() {
     app_.set_time_scale(1.0);
     end_beat_t_ = -1;
     world.reset(save_.car);
+    City::warm_sign_texts();  // the theme may have changed
     if (hud_) {
         hud_->visible = false;
         hud_->reset_view();

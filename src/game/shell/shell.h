@@ -15,6 +15,7 @@
 
 #include "data/save.h"
 #include "game/world/run_book.h"
+#include "game/shell/frame_stats.h"
 #include "game/shell/shell_input.h"
 #include "game/world/world.h"
 #include "game/shell/world_scene.h"
@@ -77,6 +78,7 @@ public:
         std::string analytics_log;  // where the analytics events are appended; "" memory only
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)
+        std::string frame_stats;    // developer: write one row of frame statistics a frame to this CSV
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);
@@ -87,6 +89,8 @@ public:
     void tick(double dt);
     void draw(int width, int height);
     void event(const SDL_Event& e);
+    // After the frame was displayed, with the game's own CPU time of it.
+    void frame_done(double game_cpu_ms);
 
     // Operations the screens call.
     void start_game(bool intro = true);
@@ -150,6 +154,10 @@ private:
     void _follow_overlays();
     void _refresh_menu();
     void _open_over();
+    void _build_over(const RunSummary& s, bool all_buttons = false);  // all_buttons: also those not due now
+    // Rasterises at load the glyphs of the texts a run shows (display, banners, floating texts,
+    // the result panel), so the run itself sends no glyph page.
+    void _warm_texts();
     void _open_pause();
     void _close_screen();
     void _banner(const std::string& text, const Color& c);
@@ -213,6 +221,7 @@ private:
     int rebuild_in_frames_ = -1;  // a rebuild due after this many more displayed frames
     double fps_ = 60;             // frames per second, eased
     bool reload_requested_ = false;
+    FrameStatsLog frame_stats_;
     Lifetime life_;  // last member: timers it owns die before the rest
 };
 

@@ -140,8 +140,9 @@ void World::_apply_lighting() {
 }
 
 void World::reset(int car_index) {
-    // 1. Free the run.
+    // 1. Free the run; the vehicle meshes only older runs drew go with it.
     _free_run();
+    CarModels::begin_run();
     if (actors) actors->reset();
     if (fx) fx->clear();
     // 2. The run's generator.

@@ -6,6 +6,8 @@
 
 #include "platform/core/memory.h"
 #include "platform/render/gl.h"
+#include "platform/render/gl_state.h"
+#include "platform/render/gpu_stats.h"
 #include "platform/render/png.h"
 
 namespace zb {
@@ -104,6 +106,8 @@ int App::run() {
         // A frame that took longer than a quarter second is a stall, not time to simulate.
         if (real_dt > 0.25) real_dt = 0.25;
 
+        gpu::begin_frame();
+        const int64_t cpu0 = gpu::timing() ? gpu::thread_cpu_ns() : 0;
         pump_events();
         rt.begin_frame();
         rt.advance(real_dt, ticker_.time_scale(), ticker_.paused());
@@ -112,18 +116,28 @@ int App::run() {
         if (frame_fn_) frame_fn_(real_dt);
         if (draw_fn_) draw_fn_(real_dt);
         else {
-            glViewport(0, 0, drawable_width(), drawable_height());
-            glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+            gl::viewport(0, 0, drawable_width(), drawable_height());
+            gl::clear_color(0.1f, 0.1f, 0.12f, 1.0f);
+            gpu::Driver d;
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         ++frames_;
         bool last_frame = quit_ || (flags_.frames >= 0 && frames_ >= flags_.frames);
         if (last_frame && !flags_.shot.empty()) {
+            gpu::Driver d;
             Image img = read_framebuffer(drawable_width(), drawable_height());
             if (!write_png(flags_.shot, img)) std::fprintf(stderr, "zarbad: could not write %s\n", flags_.shot.c_str());
         }
         rt.end_frame();
-        SDL_GL_SwapWindow(window_);
+        {
+            gpu::Driver d;
+            SDL_GL_SwapWindow(window_);
+        }
+        if (frame_done_fn_) {
+            const double cpu_ms =
+                gpu::timing() ? double(gpu::thread_cpu_ns() - cpu0 - gpu::frame().driver_ns) / 1e6 : 0.0;
+            frame_done_fn_(cpu_ms);
+        }
         if (last_frame) break;
     }
     return 0;

@@ -27,4 +27,8 @@ struct Text3D {
 // several atlas pages.
 MeshPtr make_text_mesh(const FontPtr& font, std::string_view utf8, const Text3D& opts);
 
+// Rasterises into the glyph atlas every glyph (and outline) that make_text_mesh would need for
+// the text, without making a mesh: texts shown later in a run are warmed at load.
+void warm_text(const FontPtr& font, std::string_view utf8, const Text3D& opts);
+
 }  // namespace zb::text
