@@ -1,20 +1,31 @@
 #include "game/cast/run_cache.h"
 
+#include <algorithm>
+
 namespace zb::run_cache {
+
+namespace {
+std::vector<Prunable*>& all() {
+    static std::vector<Prunable*> a;
+    return a;
+}
+}  // namespace
+
+Prunable::Prunable() { all().push_back(this); }
+
+Prunable::~Prunable() {
+    auto& a = all();
+    a.erase(std::remove(a.begin(), a.end(), this), a.end());
+}
 
 uint32_t& generation() {
     static uint32_t g = 0;
     return g;
 }
 
-std::vector<std::function<void()>>& pruners() {
-    static std::vector<std::function<void()>> p;
-    return p;
-}
-
 void begin_run() {
     ++generation();
-    for (auto& p : pruners()) p();
+    for (Prunable* p : all()) p->prune();
 }
 
 }  // namespace zb::run_cache

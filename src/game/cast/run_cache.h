@@ -10,7 +10,6 @@
 //   ...
 //   RunCache<MeshPtr>::begin_run();   // at every run reset
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,21 +18,25 @@
 namespace zb {
 
 namespace run_cache {
-// The run count and the prune step of every cache, shared by all value types.
+// Every cache, whatever it holds, as the run start sees it.
+class Prunable {
+public:
+    Prunable();
+    virtual ~Prunable();
+    Prunable(const Prunable&) = delete;
+    Prunable& operator=(const Prunable&) = delete;
+    virtual void prune() = 0;
+};
+// The run count shared by all caches.
 uint32_t& generation();
-std::vector<std::function<void()>>& pruners();
 // Starts a run: every cache lets go of what the last two runs did not use.
 void begin_run();
 }  // namespace run_cache
 
 template <class V>
-class RunCache {
+class RunCache : public run_cache::Prunable {
 public:
-    RunCache() {
-        run_cache::pruners().push_back([this] { prune(); });
-    }
-    RunCache(const RunCache&) = delete;
-    RunCache& operator=(const RunCache&) = delete;
+    RunCache() = default;
 
     V* find(std::string_view key) {
         auto it = m_.find(key);
@@ -54,7 +57,7 @@ private:
         V value{};
         uint32_t run = 0;
     };
-    void prune() {
+    void prune() override {
         const uint32_t now = run_cache::generation();
         for (auto it = m_.begin(); it != m_.end();) {
             if (now - it->second.run >= 2) it = m_.erase(it);

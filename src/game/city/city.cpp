@@ -111,7 +111,9 @@ NodePtr City::make_sign(const SignText& t) {
 
 void City::warm_sign_texts() {
     static const text::FontPtr FONT = text::Font::asset("fonts/Vazirmatn-Black.ttf");
-    if (!FONT) return;
+    static std::string warmed;  // shaping every name takes milliseconds: once per theme
+    if (!FONT || warmed == Blocks::theme) return;
+    warmed = Blocks::theme;
     const SignText st;
     text::Text3D opts;
     opts.font_px = st.font_size;
