@@ -28,7 +28,6 @@
 #include "ui/notify.h"
 #include "ui/screens/host.h"
 #include "ui/uik.h"
-#include "platform/render/gpu_stats.h"
 
 namespace zb {
 
@@ -719,11 +718,7 @@ void Main::tick(double dt) {
     if (opts_.autostart && opts_.autobail > 0 && state == St::PLAY && world.chasing && !autobailed_ &&
         world.time >= opts_.autobail)
         autobailed_ = world.exit_car() || world.on_foot();
-    const int64_t t0tmp = gpu::thread_cpu_ns();  // TEMP
-    const size_t cars0 = world.cars.size(); const bool heli0 = world.heli;
     world.tick(dt);
-    const int64_t t1tmp = gpu::thread_cpu_ns();
-    if (getenv("ZB_TMP_TICK") && t1tmp - t0tmp > 1500000) std::fprintf(stderr, "slow tick %.2f ms frame %lld cars %zu->%zu heli %d->%d stars %d time %.2f\n", (t1tmp - t0tmp) / 1e6, (long long)app_.frame_count(), cars0, world.cars.size(), heli0, world.heli, world.stars, world.time);
     if (sfx_) feed_world_sound(world, *sfx_);
 }
 
@@ -756,9 +751,7 @@ void Main::frame(double real_dt) {
         const float mid = host_->view_size().x * 0.5f;
         world.input_steer = steer_value(state == St::PLAY && !paused(), touches_, mid, key_left_, key_right_);
     }
-    const int64_t f0tmp = gpu::thread_cpu_ns();  // TEMP
     if (!paused()) world.frame(real_dt);
-    if (getenv("ZB_TMP_TICK") && gpu::thread_cpu_ns() - f0tmp > 1000000) std::fprintf(stderr, "slow world.frame %.2f ms frame %lld\n", (gpu::thread_cpu_ns() - f0tmp) / 1e6, (long long)app_.frame_count());
     _refresh_hud(real_dt);
     const float fdt = static_cast<float>(real_dt);
     if (menu_) menu_->step(fdt);

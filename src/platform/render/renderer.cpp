@@ -24,7 +24,6 @@ namespace zb {
 namespace {
 
 constexpr GLuint A_POS = 0, A_NORMAL = 1, A_COLOR = 2, A_UV = 3, A_M0 = 4, A_ICOLOR = 8;
-constexpr int VERTEX_FLOATS = 12;  // position 3, normal 3, colour 4, uv 2
 constexpr float SHADOW_FILTER_REACH = 2.0f;  // texels from a lookup to the farthest depth sample it reads
 // The cached map of the fixed casters covers the view's shadow window grown by this fraction on
 // every side, so it is drawn again only after the view has moved that far (or what it holds
@@ -162,6 +161,7 @@ struct GpuMesh {
     struct Surf {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        size_t nv = 0;  // vertices
         int64_t bytes = 0;
         glm::vec3 centre{0.0f}, half{0.0f};  // bounding box in the mesh's frame
         mutable std::shared_ptr<GpuBatch> batch[BATCH_PASSES];
@@ -504,30 +504,11 @@ struct Renderer::Impl {
         for (const Surface& s : mesh.surfaces) {
             GpuMesh::Surf gs;
             const size_t nv = s.v.size();
-            scratch.assign(nv * VERTEX_FLOATS, 0.0f);
-            for (size_t i = 0; i < nv; ++i) {
-                float* d = &scratch[i * VERTEX_FLOATS];
-                d[0] = s.v[i].x, d[1] = s.v[i].y, d[2] = s.v[i].z;
-                glm::vec3 n = i < s.n.size() ? s.n[i] : glm::vec3(0, 1, 0);
-                d[3] = n.x, d[4] = n.y, d[5] = n.z;
-                glm::vec4 c = i < s.c.size() ? s.c[i] : glm::vec4(1);
-                d[6] = c.r, d[7] = c.g, d[8] = c.b, d[9] = c.a;
-                glm::vec2 uv = i < s.uv.size() ? s.uv[i] : glm::vec2(0);
-                d[10] = uv.x, d[11] = uv.y;
-            }
-            // Indices that point past the vertex arrays would read outside the buffer: such
-            // triangles are dropped.
-            std::vector<uint32_t> idx;
-            if (s.idx.empty()) {
-                // A plain triangle list.
-                idx.resize(nv - nv % 3);
-                for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint32_t(i);
-            } else {
-                idx.reserve(s.idx.size());
-                for (size_t t = 0; t + 2 < s.idx.size(); t += 3)
-                    if (s.idx[t] < nv && s.idx[t + 1] < nv && s.idx[t + 2] < nv)
-                        idx.insert(idx.end(), {s.idx[t], s.idx[t + 1], s.idx[t + 2]});
-            }
+            gs.nv = nv;
+            // The four arrays go into one buffer back to back, straight from the mesh: nothing
+            // is repacked on the CPU. A missing or short array is sent with its defaults.
+            const size_t sizes[4] = {nv * 12, nv * 12, nv * 16, nv * 8};
+            const size_t total = sizes[0] + sizes[1] + sizes[2] + sizes[3];
             glGenVertexArrays(1, &gs.vao);
             glGenBuffers(1, &gs.vbo);
             glGenBuffers(1, &gs.ibo);
@@ -535,17 +516,68 @@ struct Renderer::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, gs.vbo);
             {
                 gpu::Driver d;
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * sizeof(float)), scratch.data(), GL_STATIC_DRAW);
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(total), nullptr, GL_STATIC_DRAW);
+                if (nv) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizes[0]), s.v.data());
             }
-            bind_vertex_layout();
+            auto section = [&](size_t offset, size_t bytes, const void* data, bool whole, auto fill) {
+                if (!bytes) return;
+                if (!whole) {
+                    scratch.clear();
+                    fill();
+                    data = scratch.data();
+                }
+                gpu::Driver d;
+                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), data);
+            };
+            section(sizes[0], sizes[1], s.n.data(), s.n.size() == nv, [&] {
+                for (size_t k = 0; k < nv; ++k) {
+                    const glm::vec3 n = k < s.n.size() ? s.n[k] : glm::vec3(0, 1, 0);
+                    scratch.insert(scratch.end(), {n.x, n.y, n.z});
+                }
+            });
+            section(sizes[0] + sizes[1], sizes[2], s.c.data(), s.c.size() == nv, [&] {
+                for (size_t k = 0; k < nv; ++k) {
+                    const glm::vec4 c = k < s.c.size() ? s.c[k] : glm::vec4(1);
+                    scratch.insert(scratch.end(), {c.r, c.g, c.b, c.a});
+                }
+            });
+            section(sizes[0] + sizes[1] + sizes[2], sizes[3], s.uv.data(), s.uv.size() == nv, [&] {
+                for (size_t k = 0; k < nv; ++k) {
+                    const glm::vec2 uv = k < s.uv.size() ? s.uv[k] : glm::vec2(0);
+                    scratch.insert(scratch.end(), {uv.x, uv.y});
+                }
+            });
+            bind_vertex_layout(gs);
+            // Indices that point past the vertex arrays would read outside the buffer: such
+            // triangles are dropped (the mesh's own array goes as it is when all are good).
+            const uint32_t* idx_data = s.idx.data();
+            size_t idx_count = s.idx.size() - s.idx.size() % 3;
+            bool good = true;
+            for (uint32_t k : s.idx) good &= k < nv;
+            std::vector<uint32_t> idx;
+            if (s.idx.empty()) {
+                // A plain triangle list.
+                idx.resize(nv - nv % 3);
+                for (size_t k = 0; k < idx.size(); ++k) idx[k] = uint32_t(k);
+            } else if (!good) {
+                idx.reserve(s.idx.size());
+                for (size_t t = 0; t + 2 < s.idx.size(); t += 3)
+                    if (s.idx[t] < nv && s.idx[t + 1] < nv && s.idx[t + 2] < nv)
+                        idx.insert(idx.end(), {s.idx[t], s.idx[t + 1], s.idx[t + 2]});
+            }
+            if (s.idx.empty() || !good) {
+                idx_data = idx.data();
+                idx_count = idx.size();
+            }
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gs.ibo);
             {
                 gpu::Driver d;
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx_count * sizeof(uint32_t)), idx_data, GL_STATIC_DRAW);
             }
             gl::bind_vao(0);
-            gs.count = GLsizei(idx.size());
-            gs.bytes = int64_t(scratch.size() * sizeof(float) + idx.size() * sizeof(uint32_t));
+            gl::counted(12);
+            gs.count = GLsizei(idx_count);
+            gs.bytes = int64_t(total + idx_count * sizeof(uint32_t));
             hold_buffers(gs.bytes);
             gpu::count_upload(gs.bytes);
             if (nv) {
@@ -563,16 +595,17 @@ struct Renderer::Impl {
         return fresh.get();
     }
 
-    static void bind_vertex_layout() {
-        const GLsizei stride = VERTEX_FLOATS * sizeof(float);
+    // The surface's buffer holds positions, normals, colours and uvs one after the other.
+    static void bind_vertex_layout(const GpuMesh::Surf& gs) {
+        const size_t nv = gs.nv;
         glEnableVertexAttribArray(A_POS);
-        glVertexAttribPointer(A_POS, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+        glVertexAttribPointer(A_POS, 3, GL_FLOAT, GL_FALSE, 0, (void*)0);
         glEnableVertexAttribArray(A_NORMAL);
-        glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+        glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, 0, (void*)(nv * 12));
         glEnableVertexAttribArray(A_COLOR);
-        glVertexAttribPointer(A_COLOR, 4, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+        glVertexAttribPointer(A_COLOR, 4, GL_FLOAT, GL_FALSE, 0, (void*)(nv * 24));
         glEnableVertexAttribArray(A_UV);
-        glVertexAttribPointer(A_UV, 2, GL_FLOAT, GL_FALSE, stride, (void*)(10 * sizeof(float)));
+        glVertexAttribPointer(A_UV, 2, GL_FLOAT, GL_FALSE, 0, (void*)(nv * 40));
     }
 
     // Instance transforms are relative to their node, like the node's own mesh: they are uploaded
@@ -636,7 +669,7 @@ struct Renderer::Impl {
             for (size_t s = 0; s < gm->surfs.size(); ++s) {
                 gl::bind_vao(g->vaos[s]);
                 glBindBuffer(GL_ARRAY_BUFFER, gm->surfs[s].vbo);
-                bind_vertex_layout();
+                bind_vertex_layout(gm->surfs[s]);
                 glBindBuffer(GL_ARRAY_BUFFER, g->buf);
                 const GLsizei stride = 20 * sizeof(float);
                 for (GLuint k = 0; k < 4; ++k) {
@@ -782,7 +815,7 @@ struct Renderer::Impl {
             glGenVertexArrays(1, &b.vao);
             gl::bind_vao(b.vao);
             glBindBuffer(GL_ARRAY_BUFFER, first.gpu->vbo);
-            bind_vertex_layout();
+            bind_vertex_layout(*first.gpu);
             glBindBuffer(GL_ARRAY_BUFFER, b.buf);
             const GLsizei stride = 20 * sizeof(float);
             for (GLuint k = 0; k < 4; ++k) {
