@@ -10,6 +10,9 @@ struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     uint32_t version = 0;  // bump after editing pixels so a texture made from it is uploaded again
+    // White everywhere with the picture in alpha alone (glyph pages): the GPU keeps one byte a
+    // texel and reads it back as white with that alpha.
+    bool coverage_only = false;
     // The part written since its texture was last uploaded (empty: unknown, so a new version
     // uploads the whole image). Writers that know what they touched call mark_dirty, and the
     // texture then takes just that rectangle.

@@ -43,6 +43,7 @@ void GlyphAtlas::clear() {
     map_.clear();
     pages_.clear();
     auto p = std::make_shared<Image>(PAGE, PAGE);
+        p->coverage_only = true;
     for (size_t i = 0; i < p->rgba.size(); i += 4) p->rgba[i] = p->rgba[i + 1] = p->rgba[i + 2] = 255;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
@@ -65,6 +66,7 @@ bool GlyphAtlas::place(Shelf& sh, int w, int h, int* page, int* x, int* y) {
     }
     if (sh.page < 0 || sh.y + h + pad > PAGE) {
         auto p = std::make_shared<Image>(PAGE, PAGE);
+        p->coverage_only = true;
         for (size_t i = 0; i < p->rgba.size(); i += 4) p->rgba[i] = p->rgba[i + 1] = p->rgba[i + 2] = 255;
         pages_.push_back(p);
         sh = Shelf{int(pages_.size()) - 1, 0, 0, 0};
