@@ -70,6 +70,15 @@ void World::_float(const std::string& text, Vec2 p, const std::string& color, co
 void World::frame(double real_dt) {
     cam.update(real_dt);
     if (fx) fx->update(real_dt);
+    // One police model a frame, built before the stars call for it.
+    if (!_models_to_warm.empty()) {
+        const std::string model = _models_to_warm.back();
+        _models_to_warm.pop_back();
+        CarModelSource& src = CarModelSource::current();
+        const Color paint = hex(chase::cop_stats(model, 0).paint);
+        src.mesh(model, paint);
+        if (night) src.night_meshes(model, paint);
+    }
 }
 
 World::SoundLevels World::sound_levels() const {
@@ -223,6 +232,9 @@ void World::reset(int car_index) {
 
 void World::start_chase() {
     chasing = true;
+    // Every police model the stars may bring (the higher stars' ones, a roadblock's), made over
+    // the next frames rather than in the tick that first needs one.
+    _models_to_warm = {"police_sbike", "police_tow", "police_van", "police_bike", "police_suv", "police"};
     const bool in_match = match_cfg.active;
     deliver_goal = in_match ? 0 : profile.delivery_goal();
     barricade_goal = in_match ? 0 : profile.barricade_goal();

@@ -253,6 +253,7 @@ private:
 
     std::unique_ptr<ChaseCity> city_;
     std::vector<std::unique_ptr<Car>> _dead;  // freed at the end of the tick
+    std::vector<std::string> _models_to_warm;  // police models still to build, one a frame
     std::vector<chase::Rect> _rects_scratch;
     std::vector<PropInst> _props_scratch;
     const Car* _breaker = nullptr;  // set only while a prop break runs
