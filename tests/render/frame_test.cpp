@@ -303,7 +303,7 @@ TEST(RunMemory, TwentyRetriesEndWhereTheFirstBegan) {
     world.reset(0);
     zb::City::warm_sign_texts();
     zb::Fx::warm_text(zb::number_specimen());
-    for (const std::string& t : zb::chase_feedback_texts()) zb::Fx::warm_text(t);
+    for (const std::string& t : zb::chase_floating_texts()) zb::Fx::warm_text(t);
     auto draw = [&] {
         scene.sync();
         r->render(scene.scene, world.cam, view);

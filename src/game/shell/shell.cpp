@@ -289,7 +289,7 @@ void Main::_warm_texts() {
     if (!ui_ready_ || !hud_) return;
     // The floating texts of the chase.
     Fx::warm_text(number_specimen());
-    for (const std::string& t : chase_feedback_texts()) Fx::warm_text(t);
+    for (const std::string& t : chase_floating_texts()) Fx::warm_text(t);
     // The interface draws its texts once into a list that is thrown away: the in-run display
     // with numbers holding every digit and every banner, the result panel, the toasts.
     const glm::ivec2 px{app_.drawable_width(), app_.drawable_height()};
@@ -310,7 +310,7 @@ void Main::_warm_texts() {
         hud_state_.time = d * 61.0 + (d == 0 ? 600 : 0);
         hud_state_.chasing = true;
         hud_state_.has_player = true;
-        hud_state_.player.car_name = "";
+        hud_state_.player.car_name = txt::TITLE;
         hud_state_.player.nitro_t = hud_state_.player.flat_t = 1;
         hud_state_.shield_t = 1;
         hud_state_.bust = 0.5;
@@ -322,17 +322,29 @@ void Main::_warm_texts() {
         hud_->refresh(0);
         draw();
     }
-    std::vector<std::string> banners = chase_feedback_texts();
+    // The car label with every name it can show.
+    hud_state_.runner = hud_state_.swimming = false;
+    for (const std::string& name : car_label_texts()) {
+        hud_state_.player.car_name = name;
+        hud_->refresh(0);
+        draw();
+    }
+    std::vector<std::string> banners = chase_banner_texts();
+    banners.insert(banners.end(), city_names().begin(), city_names().end());
     for (int st = 1; st <= 5; ++st) banners.push_back(Fa::num(st) + txt::STAR_UP);
-    for (const char* t : {txt::STAR_DOWN, txt::STEER_HINT_PORTRAIT, txt::STEER_HINT_LANDSCAPE, txt::MISSIONS_DONE})
+    for (const char* t : {txt::STAR_DOWN, txt::STEER_HINT_PORTRAIT, txt::STEER_HINT_LANDSCAPE})
         banners.emplace_back(t);
     for (const std::string& t : banners) {
         hud_->show_banner(t, UIK::WHITE);
-        if (toast_) toast_->set_text(t);
-        if (toast_) toast_->visible = true;
         draw();
     }
-    if (toast_) toast_->visible = false;
+    // The shell's own toasts.
+    if (toast_) {
+        toast_->visible = true;
+        for (const std::string& t : {std::string(txt::MISSIONS_DONE), number_specimen() + txt::DOLLAR})
+            toast_->set_text(t), draw();
+        toast_->visible = false;
+    }
     hud_state_ = keep;
     hud_->reset_view();
     hud_->visible = hud_shown;
