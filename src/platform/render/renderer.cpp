@@ -552,8 +552,7 @@ struct Renderer::Impl {
             // triangles are dropped (the mesh's own array goes as it is when all are good).
             const uint32_t* idx_data = s.idx.data();
             size_t idx_count = s.idx.size() - s.idx.size() % 3;
-            bool good = true;
-            for (uint32_t k : s.idx) good &= k < nv;
+            const bool good = s.idx.empty() || *std::max_element(s.idx.begin(), s.idx.end()) < nv;
             std::vector<uint32_t> idx;
             if (s.idx.empty()) {
                 // A plain triangle list.
