@@ -285,6 +285,41 @@ TEST(Batching, CopiesOfASurfaceAreOneCallAndLookTheSame) {
     EXPECT_EQ(differ, 0);
 }
 
+// Figures built anew with the same parts share their upload, so they too draw in one call; a
+// part that differs keeps its own.
+TEST(Batching, EqualMeshesBuiltApartShareOneUpload) {
+    NEED_GL();
+    zb::Scene s;
+    s.env.ambient_energy = 1.0f;
+    auto build = [](const char* col) {
+        zb::Vox b;
+        b.box({0, 0.5, 0}, {0.4, 1, 0.4}, hex(col));
+        return b.commit();
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto n = zb::Node::make("figure");
+        n->mesh = build(i == 3 ? "#2040c0" : "#c04020");  // the last one in another colour
+        n->position = {float(i) * 1.5f - 2, 0, 0};
+        n->cast_shadow = false;
+        s.root->add_child(n);
+    }
+    zb::Camera cam;
+    cam.size = 10;
+    cam.look_at({20, 20, 20}, {0, 0, 0});
+    zb::Renderer* r = zb::shared_renderer();
+    zb::render_image(s, cam, 80, 60, 0);
+    EXPECT_EQ(r->stats().draw_calls, 2);
+    const auto& kids = s.root->children();
+    EXPECT_EQ(kids[0]->mesh->gpu, kids[1]->mesh->gpu);
+    EXPECT_NE(kids[0]->mesh->gpu, kids[3]->mesh->gpu);
+    // An edited copy goes its own way.
+    kids[1]->mesh->surfaces[0].c.assign(kids[1]->mesh->surfaces[0].c.size(), glm::vec4(0, 1, 0, 1));
+    ++kids[1]->mesh->version;
+    zb::render_image(s, cam, 80, 60, 0);
+    EXPECT_NE(kids[0]->mesh->gpu, kids[1]->mesh->gpu);
+    EXPECT_EQ(r->stats().draw_calls, 3);
+}
+
 // Twenty runs in a row end where the first began. The bytes at a run's start move by what the run
 // happens to meet (its chunks, its vehicles: a few percent either way), so the starts of runs 6 to
 // 10, once the caches that serve every run are filled, are held against those of runs 16 to 20;

@@ -92,6 +92,7 @@ struct Mesh {
     // Set by the renderer; freed with the mesh.
     std::shared_ptr<GpuMesh> gpu;
     uint32_t version = 0;  // bump after editing arrays so the renderer uploads again
+    uint32_t gpu_version = 0;  // the version `gpu` was made from (set by the renderer)
     bool empty() const { return surfaces.empty(); }
 };
 using MeshPtr = std::shared_ptr<Mesh>;

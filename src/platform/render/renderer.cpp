@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -493,10 +494,61 @@ struct Renderer::Impl {
         gl::forget();
     }
 
-    GpuMesh* upload(Mesh& mesh) {
+    // Small meshes built again with the same contents (the figures of officers, made anew for
+    // each) share one upload: fewer bytes, and their copies merge into one instanced draw.
+    static constexpr size_t SHARE_MAX_VERTICES = 4096;
+    struct Shared {
+        std::weak_ptr<GpuMesh> gpu;
+        std::weak_ptr<const Mesh> like;  // a mesh it was made from, to compare contents with
+    };
+    std::unordered_map<uint64_t, Shared> shared_uploads;
+
+    static bool same_contents(const Mesh& a, const Mesh& b) {
+        if (a.surfaces.size() != b.surfaces.size()) return false;
+        for (size_t i = 0; i < a.surfaces.size(); ++i) {
+            const Surface &x = a.surfaces[i], &y = b.surfaces[i];
+            if (x.material != y.material || x.v != y.v || x.n != y.n || x.c != y.c || x.idx != y.idx || x.uv != y.uv)
+                return false;
+        }
+        return true;
+    }
+    static uint64_t contents_hash(const Mesh& m) {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&](const void* p, size_t bytes) {
+            const unsigned char* c = static_cast<const unsigned char*>(p);
+            for (size_t k = 0; k < bytes; ++k) h = (h ^ c[k]) * 1099511628211ull;
+        };
+        for (const Surface& s : m.surfaces) {
+            const uintptr_t mat = reinterpret_cast<uintptr_t>(s.material.get());
+            mix(&mat, sizeof mat);
+            mix(s.v.data(), s.v.size() * sizeof(glm::vec3));
+            mix(s.c.data(), s.c.size() * sizeof(glm::vec4));
+            mix(s.idx.data(), s.idx.size() * sizeof(uint32_t));
+        }
+        return h;
+    }
+
+    GpuMesh* upload(Mesh& mesh, const MeshPtr& owner_ptr = nullptr) {
         GpuMesh* g = mesh.gpu.get();
-        if (g && g->owner == owner && !g->ctx.expired() && g->version == mesh.version && g->surfs.size() == mesh.surfaces.size())
+        if (g && g->owner == owner && !g->ctx.expired() && mesh.gpu_version == mesh.version &&
+            g->surfs.size() == mesh.surfaces.size())
             return g;
+        size_t verts = 0;
+        for (const Surface& s : mesh.surfaces) verts += s.v.size();
+        uint64_t key = 0;
+        if (owner_ptr && verts <= SHARE_MAX_VERTICES) {
+            key = contents_hash(mesh);
+            auto it = shared_uploads.find(key);
+            if (it != shared_uploads.end()) {
+                auto gpu = it->second.gpu.lock();
+                auto like = it->second.like.lock();
+                if (gpu && like && like.get() != &mesh && same_contents(*like, mesh)) {
+                    mesh.gpu = gpu;
+                    mesh.gpu_version = mesh.version;
+                    return gpu.get();
+                }
+            }
+        }
         auto fresh = std::make_shared<GpuMesh>();
         fresh->ctx = alive;
         fresh->owner = owner;
@@ -591,6 +643,14 @@ struct Renderer::Impl {
             fresh->surfs.push_back(gs);
         }
         mesh.gpu = fresh;
+        mesh.gpu_version = mesh.version;
+        if (key) {
+            // Entries of uploads that are gone make way now and then.
+            if (shared_uploads.size() > 256)
+                for (auto it = shared_uploads.begin(); it != shared_uploads.end();)
+                    it = it->second.gpu.expired() ? shared_uploads.erase(it) : std::next(it);
+            shared_uploads[key] = Shared{fresh, owner_ptr};
+        }
         return fresh.get();
     }
 
@@ -705,9 +765,10 @@ struct Renderer::Impl {
         };
         const glm::mat4 model = node.billboard ? facing() : m;
         const float depth = cam.depth_of(glm::vec3(model[3]));
-        auto add = [&](Mesh& mesh, Instances* inst) {
+        auto add = [&](const MeshPtr& mesh_ptr, Instances* inst) {
+            Mesh& mesh = *mesh_ptr;
             if (mesh.surfaces.empty()) return;
-            GpuMesh* gm = upload(mesh);
+            GpuMesh* gm = upload(mesh, mesh_ptr);
             GpuInstances* gi = nullptr;
             GLsizei count = 1;
             if (inst) {
@@ -735,8 +796,8 @@ struct Renderer::Impl {
                 items.push_back(it);
             }
         };
-        if (node.mesh) add(*node.mesh, nullptr);
-        if (node.instances && node.instances->mesh) add(*node.instances->mesh, node.instances.get());
+        if (node.mesh) add(node.mesh, nullptr);
+        if (node.instances && node.instances->mesh) add(node.instances->mesh, node.instances.get());
         for (const auto& c : node.children()) collect(*c, m, cam, view, fixed);
     }
 
