@@ -16,11 +16,19 @@
 // Instancing: attributes 4..7 are the model matrix and 8 the colour of one instance. Meshes drawn
 // alone give the same attributes as constant values, so one program serves both.
 //
-// The see-through cut: fragments within xray_radius pixels of xray_pos on screen, nearer to the
-// camera than xray_depth (by a margin that grows toward the rim) and above the ground layers, are
-// discarded, with a clean edge. In
-// portrait (xray_mode 1) the cut reaches further below the player, where the buildings in front
-// of it stand in that framing. A radius of 0 turns it off. Never applied in the shadow pass.
+// The see-through cut opens only what stands between the camera and the player. Around the
+// player's ground point lies a protected patch of street (an ellipse on the ground, up to a little
+// over a car's height): a fragment is opened when the line of sight behind it, continued away from
+// the camera, reaches that patch, and the fragment stands in front of the player, above what
+// cars, people and benches reach, and clear of the street props right beside the player. So nothing behind or beside
+// the player is ever opened, nor anything above it on screen that hides nothing, and every
+// fragment on one line of sight gets the same verdict: an opened building shows the street under
+// the player through it, never its own hollow inside or its dark floor. The patch's size is the
+// radius (xray_radius in pixels, turned into world units with cam_proj): the camera gives it only
+// while the player is hidden, and keeps it within the open ground around the player. The rim
+// fades out through an ordered dither. In portrait (xray_mode 1) the patch reaches further toward
+// the camera, where the buildings in front of the player stand in that framing. A radius of 0
+// turns it off. Never applied in the shadow pass.
 
 #ifdef COPY_PASS
 #ifdef VERTEX
@@ -118,6 +126,7 @@ uniform float u_normal_offset_dyn;
 uniform float u_texel_dyn;
 
 uniform vec2 u_viewport;
+uniform mat4 u_view;
 uniform vec2 xray_pos;
 uniform float xray_depth;
 uniform int xray_mode;
@@ -144,23 +153,44 @@ float sun_visibility(vec3 n) {
     return dot(s, vec4(0.25));
 }
 
+// Ordered 4x4 dither threshold of a pixel, in (0, 1).
+const float BAYER4[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+float dither4(vec2 frag) {
+    ivec2 q = ivec2(mod(frag, 4.0));
+    return (BAYER4[q.x + 4 * q.y] + 0.5) / 16.0;
+}
+
+const float CUT_MIN_Y = 1.8;    // cars, people and small props stand lower: never opened
+const float CUT_NEAR = 1.6;     // in front of the player by less than this and lower than
+const float PROP_TOP = 7.0;     // the tallest street props: never opened (a lamp, a tree)
+const float PATCH_TOP = 2.6;    // the protected patch reaches this high
+const float PATCH_BACK = 1.2;   // and this far behind the player's point
+
 void xray_cut() {
-    // Ground layers (roads, lawns, parcel tops up to 0.165, skid marks at 0.18) stay, so the
-    // player never stands over a hole.
-    if (xray_radius <= 0.0 || v_world.y < 0.2) return;
-    vec2 px = vec2(gl_FragCoord.x, u_viewport.y - gl_FragCoord.y);
-    vec2 d = px - xray_pos;
-    if (xray_mode == 1 && d.y > 0.0) d.y *= 0.7;
-    float r = length(d);
-    if (r >= xray_radius) return;
-    // What hides the player is nearer to the camera than the player's point. The cut opens like
-    // a cone toward the camera: over the player anything nearer goes, toward the rim only what
-    // stands well in front, so a tree or a lamp beside the player (its canopy a little nearer
-    // than the player only because it is taller) is left whole instead of being hollowed out.
-    // cam_proj maps world height to clip height, so this gives pixels per world unit.
-    float px_per_unit = max(cam_proj * u_viewport.y * 0.5, 1e-3);
-    float reach = 0.6 + 0.5 * r / px_per_unit;
-    if (v_depth < xray_depth - reach) discard;
+    // The ground and everything low (roads, lawns, cars, figures, benches) stays.
+    if (xray_radius <= 0.0 || v_world.y < CUT_MIN_Y) return;
+    // Pixels per world unit across the view (cam_proj maps view height to clip height).
+    float ppu = max(cam_proj * u_viewport.y * 0.5, 1e-3);
+    vec2 o = (vec2(gl_FragCoord.x, u_viewport.y - gl_FragCoord.y) - xray_pos) / ppu;
+    // The fragment's ground offset from the player along the view's ground direction (negative:
+    // toward the camera), from its offset up the screen and its depth in front of the player.
+    float sp = clamp(u_view[1][2], 0.1, 1.0);  // sine of the view's pitch
+    float cp = sqrt(1.0 - sp * sp);
+    float a = -o.y * sp - (xray_depth - v_depth) * cp;
+    float near_keep = v_world.y < PROP_TOP ? smoothstep(-CUT_NEAR - 0.5, -CUT_NEAR, a) : 0.0;
+    if (a >= 0.0 || near_keep >= 1.0) return;
+    // Follow the line of sight away from the camera down to the ground: over its stretch below
+    // PATCH_TOP it crosses the ground offsets a + l, l in [l0, l1]; take its nearest approach to
+    // the player in the patch's own measure.
+    float k = cp / sp;
+    float l = clamp(-a, max(0.0, (v_world.y - PATCH_TOP) * k), v_world.y * k);
+    float ga = a + l;
+    float r = xray_radius / ppu;
+    float reach = (xray_mode == 1 ? 1.1 : 1.0) * r;
+    float s = length(vec2(ga / (ga < 0.0 ? reach : min(r, PATCH_BACK)), o.x / r));
+    // Fully open over the patch's middle, fading out toward its rim; the near limit fades in too.
+    float keep = max(smoothstep(0.75, 1.0, s), near_keep);
+    if (keep < dither4(gl_FragCoord.xy)) discard;
 }
 #endif
 

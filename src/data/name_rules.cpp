@@ -140,7 +140,7 @@ bool contains_any(const std::string& s, const std::vector<std::string>& needles)
     return false;
 }
 
-std::string extra_path() { return files::join(files::user_dir(), EXTRA_FILE); }
+std::string extra_path() { return files::in_user_dir(EXTRA_FILE); }
 
 // Entries are taken as texts whatever their JSON type.
 std::vector<std::string> texts_of(const nlohmann::json& obj, const char* member) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "data/fa.h"
 #include "data/name_rules.h"
@@ -21,7 +22,6 @@ bool same_color(const Color& a, const Color& b) {
 
 namespace {
 
-constexpr size_t MAX_FILE_BYTES = 8u << 20;
 
 using ini::List;
 using ini::Map;
@@ -62,9 +62,10 @@ std::string read_date(const Map& m, std::string_view key) {
 std::vector<std::string> texts_of(const Value* v, bool unique) {
     std::vector<std::string> out;
     if (!v) return out;
+    std::set<std::string_view> seen;  // keyed: a long list costs n log n, not n squared
     for (const Value& item : v->as_list()) {
         if (!item.is_text()) continue;
-        if (unique && std::find(out.begin(), out.end(), item.as_text()) != out.end()) continue;
+        if (unique && !seen.insert(item.as_text()).second) continue;
         out.push_back(item.as_text());
     }
     return out;
@@ -95,9 +96,9 @@ bool contains(const std::vector<T>& v, const T& x) {
 }
 
 int64_t sat_add(int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? I64_MAX : std::numeric_limits<int64_t>::min();
-    return r;
+    if (b > 0 && a > I64_MAX - b) return I64_MAX;
+    if (b < 0 && a < std::numeric_limits<int64_t>::min() - b) return std::numeric_limits<int64_t>::min();
+    return a + b;
 }
 
 std::string trim_name(std::string_view s) { return NameRules::clean(s); }
@@ -158,33 +159,60 @@ std::string Save::default_driver_name() {
 bool Save::_name_ok(const std::string& name) const { return !name.empty() && NameRules::check(name).empty(); }
 
 LoadResult Save::start(const std::vector<std::string>& args) {
-    // The data folder is made at every start, so the first save can't fail for want of it.
-    files::init_user_dir();
+    // The data folder is made and checked at every start, so the first save can't fail for want
+    // of it, and a folder that isn't ours is never read or written.
+    storage_problem_.clear();
+    const files::FolderState user = files::prepare_user_dir();
     bool test_tool = std::find(args.begin(), args.end(), TEST_TOOL_FLAG) != args.end();
-    if (test_tool) {
-        path_ = files::join(files::user_dir(), TEST_FILE_NAME);
+    if (test_tool) path_ = files::in_user_dir(TEST_FILE_NAME);
+    else if (path_.empty()) path_ = files::in_user_dir(FILE_NAME);
+    files::FolderState here = user;
+    if (!path_.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(path_).parent_path().lexically_normal();
+        const std::filesystem::path udir = std::filesystem::path(files::user_dir()).lexically_normal();
+        if (folder != udir && folder.string() + "/" != udir.string())
+            here = files::prepare_dir(folder.empty() ? "." : folder.string(), false);
+    } else {
+        here.readable = here.writable = false;
+        if (here.problem.empty()) here.problem = "no data folder";
+    }
+    if (!here.readable) path_.clear();  // nothing read from or written to a folder not ours
+    if (!here.writable) storage_problem_ = here.problem;
+    if (test_tool && here.writable) {
         files::remove(path_);
         files::remove(backup_path());
-    } else if (path_.empty()) {
-        path_ = files::join(files::user_dir(), FILE_NAME);
     }
     prev_good_.clear();
-    std::filesystem::path parent = std::filesystem::path(path_).parent_path();
-    if (!parent.empty()) files::make_dirs(parent.string());
 
-    if (!test_tool && !files::exists(path_) && !files::exists(backup_path()) && files::exists(legacy_path_))
+    if (!test_tool && here.writable && !path_.empty() && !legacy_path_.empty() && !files::exists(path_) &&
+        !files::exists(backup_path()) && files::exists(legacy_path_))
         import_legacy(legacy_path_);  // a failed copy is passed over: a new profile then
 
     LoadResult r = load_data();
     if (!r.existed && r.source == LoadResult::Source::None) whats_new = Cat::WHATS_NEW;
     if (missions.empty()) _fill_missions();
-    bool restored = r.source == LoadResult::Source::Backup;
-    if (!_name_ok(player_name)) player_name = default_driver_name();
-    else if (!restored) return r;
-    // A new name, or a profile taken from the backup: write the profile file now, so it is whole
-    // again before anything else happens.
-    save();
+    // A profile taken from the backup or read in part is written whole again at once.
+    bool write = r.source == LoadResult::Source::Backup || !r.copied_to.empty() || r.settings_kept;
+    if (run_pending) {
+        // The last session ended on a run's result (killed, closed, out of power): counted now.
+        _count_pending();
+        r.counted_run = true;
+        write = true;
+    }
+    if (!_name_ok(player_name)) {
+        player_name = default_driver_name();
+        write = true;
+    }
+    if (write) save();
+    r.storage_problem = storage_problem_;
     return r;
+}
+
+bool Save::take_storage_notice(std::string* why) {
+    if (storage_problem_.empty() || storage_told_) return false;
+    storage_told_ = true;
+    if (why) *why = storage_problem_;
+    return true;
 }
 
 bool Save::import_legacy(const std::string& source) {
@@ -196,43 +224,69 @@ bool Save::import_legacy(const std::string& source) {
 
 // ---------------------------------------------------------------- file
 
+// The profile file's bytes kept beside it as save.cfg.bad-<time>: moved there (a file that can't
+// be read) or linked or copied there (a file read but for some values, about to be rewritten).
+std::string Save::_keep_aside(bool move) {
+    const std::string stem = path_ + ".bad-" + std::to_string(_clock().unix_time());
+    for (int k = 0; k < 100; ++k) {
+        const std::string aside = k == 0 ? stem : stem + "-" + std::to_string(k);
+        if (files::exists(aside)) continue;
+        if (move) return files::rename(path_, aside) ? aside : std::string();
+        std::error_code ec;
+        std::filesystem::create_hard_link(path_, aside, ec);
+        if (!ec || files::copy(path_, aside)) return aside;
+        return "";
+    }
+    return "";
+}
+
 LoadResult Save::load_data() {
     LoadResult r;
     if (path_.empty()) return r;
     r.existed = files::exists(path_);
+    ini::ParseResult res;
     if (r.existed) {
-        auto text = files::read_text(path_, MAX_FILE_BYTES);
+        auto text = files::read_text(path_, FILE_MAX_BYTES);
         if (text) {
-            ini::ParseResult res = ini::parse(*text);
-            // The writer always puts the progress section first: a file without it (emptied,
-            // or some other program's) holds no profile and is treated as damaged, so the
-            // backup is tried before the defaults overwrite everything.
+            res = ini::parse(*text, file_limits());
             if (res.ok && res.doc.section("p")) {
                 apply_document(res.doc);
-                prev_good_ = *text;
                 r.source = LoadResult::Source::File;
+                if (res.bad_values == 0) {
+                    prev_good_ = *text;
+                    return r;
+                }
+                // Some values were beyond the format: those keys took their defaults, the rest
+                // is kept. The file as it was is kept aside, and never becomes the backup.
+                r.error = "line " + std::to_string(res.bad_line) + ": " + std::to_string(res.bad_values) +
+                          " number(s) out of range";
+                r.copied_to = _keep_aside(false);
+                prev_good_.clear();
                 return r;
             }
+            // The writer always puts the progress section first: a file without it (emptied,
+            // or some other program's) holds no progress. Settings alone are kept as settings.
             r.error = res.ok ? "no progress section" : "line " + std::to_string(res.line) + ": " + res.error;
+            r.settings_kept = res.ok && res.doc.section("s");
         } else {
             r.error = "cannot read the profile file";
         }
-        // Keep the player's file: move it aside, never write over it.
-        std::string aside = path_ + ".bad-" + std::to_string(_clock().unix_time());
-        for (int k = 1; files::exists(aside) && k < 100; ++k)
-            aside = path_ + ".bad-" + std::to_string(_clock().unix_time()) + "-" + std::to_string(k);
-        if (files::rename(path_, aside)) r.moved_to = aside;
-        else write_blocked_ = true;
+        if (!r.settings_kept) {
+            // Keep the player's file: move it aside, never write over it.
+            r.moved_to = _keep_aside(true);
+            if (r.moved_to.empty()) write_blocked_ = true;
+        }
     }
     prev_good_.clear();
-    auto backup = files::read_text(backup_path(), MAX_FILE_BYTES);
+    auto backup = files::read_text(backup_path(), FILE_MAX_BYTES);
     if (backup) {
-        ini::ParseResult res = ini::parse(*backup);
-        if (res.ok && res.doc.section("p")) {
-            apply_document(res.doc);
+        ini::ParseResult b = ini::parse(*backup, file_limits());
+        if (b.ok && b.doc.section("p")) {
+            apply_document(b.doc);
             r.source = LoadResult::Source::Backup;
         }
     }
+    if (r.settings_kept) _read_settings(res.doc.section("s"));
     return r;
 }
 
@@ -241,16 +295,16 @@ bool Save::_write(const std::string& text) {
     if (!prev_good_.empty() && prev_good_ != text && files::exists(path_)) {
         // The file on disk is known good: keep it as the backup. A hard link costs nothing; where
         // the file system has none, write the copy.
-        std::error_code ec;
-        std::string tmp = backup_path() + ".tmp";
-        std::filesystem::remove(tmp, ec);
-        std::filesystem::create_hard_link(path_, tmp, ec);
-        if (ec || !files::rename(tmp, backup_path())) {
-            std::filesystem::remove(tmp, ec);
-            files::write_atomic(backup_path(), prev_good_);
-        }
+        if (!files::link_over(path_, backup_path())) files::write_atomic(backup_path(), prev_good_);
     }
-    if (!files::write_atomic(path_, text)) return false;
+    std::string error;
+    if (!files::write_atomic(path_, text, &error)) {
+        if (storage_problem_.empty()) {
+            storage_problem_ = "cannot write " + path_ + ": " + error;
+            storage_lost.emit();
+        }
+        return false;
+    }
     prev_good_ = text;
     return true;
 }
@@ -272,6 +326,9 @@ void Save::_write_settings(ini::Section& s) const {
     s.keys.set("crash_count", crash_count);
     s.keys.set("safe_gfx", safe_gfx);
     s.keys.set("orientation", orientation);
+    Map ds;
+    for (const auto& [k, v] : device_secrets) ds.set(k, v);
+    s.keys.set("device_secrets", ds);
 }
 
 ini::Document Save::to_document() const {
@@ -369,6 +426,20 @@ ini::Document Save::to_document() const {
         cs.set(k, e);
     }
     p.set("cosmetics", cs);
+    if (run_pending) {
+        const PendingRun& r = *run_pending;
+        Map e;
+        e.set("score", r.score);
+        e.set("time", r.time);
+        e.set("stars", r.stars);
+        e.set("cops", r.cops);
+        e.set("jacks", r.jacks);
+        e.set("date", r.date);
+        List feeds;
+        for (const auto& f : r.feeds) feeds.push_back(Value(List{Value(f.kind), Value(f.value), Value(f.adds)}));
+        e.set("missions", feeds);
+        p.set("run_pending", e);
+    }
     _write_settings(doc.add_section("s"));
     return doc;
 }
@@ -415,6 +486,7 @@ void Save::_reset_fields_to_defaults() {
     upgrades.clear();
     cos_owned.clear();
     cosmetics.clear();
+    run_pending.reset();
     new_unlock.clear();
 }
 
@@ -432,6 +504,12 @@ void Save::_read_settings(const ini::Section* sec) {
     safe_gfx = read_bool(s, "safe_gfx", false);
     orientation = read_text(s, "orientation", "portrait");
     if (orientation != "portrait" && orientation != "landscape") orientation = "portrait";
+    device_secrets.clear();
+    if (const Value* dv = s.find("device_secrets"))
+        for (const auto& [k, v] : dv->as_map().entries())
+            if (v.is_text() && !k.empty() && k.size() <= 64 && !v.as_text().empty() && v.as_text().size() <= 128 &&
+                device_secrets.size() < DEVICE_SECRETS_MAX)
+                device_secrets[k] = v.as_text();
 }
 
 void Save::apply_document(const ini::Document& doc) {
@@ -493,7 +571,11 @@ void Save::apply_document(const ini::Document& doc) {
 
     total_cops = read_count(p, "total_cops");
     total_jacks = read_count(p, "total_jacks");
+    // A name the rules allow is held to their length, as the settings screen's entry field holds
+    // it; one they refuse is left for the start-up to replace.
     player_name = read_text(p, "player_name");
+    if (NameRules::check(player_name).empty())
+        player_name = trim_name(utf8::cut(trim_name(player_name), NameRules::MAX_LEN));
     uid = read_text(p, "uid");
 
     if (const Value* bs = p.find("board_sent"))
@@ -594,6 +676,31 @@ void Save::apply_document(const ini::Document& doc) {
         }
     }
 
+    // A finished run not counted yet.
+    if (const Value* rv = p.find("run_pending"); rv && rv->is_map()) {
+        const Map& m = rv->as_map();
+        PendingRun r;
+        r.score = read_count(m, "score");
+        const Value* tv = m.find("time");
+        const double tm = tv ? tv->as_real(0.0) : 0.0;
+        r.time = std::isfinite(tm) && tm > 0 ? tm : 0.0;
+        r.stars = read_int(m, "stars", 1, 1, 5);
+        r.cops = read_count(m, "cops");
+        r.jacks = read_count(m, "jacks");
+        r.date = read_date(m, "date");
+        if (const Value* fv = m.find("missions"))
+            for (const Value& item : fv->as_list()) {
+                const List& f = item.as_list();
+                int64_t n;
+                if (f.size() != 3 || !f[0].is_text() || f[0].as_text().empty() || f[0].as_text().size() > 32 ||
+                    !whole(f[1], &n) || !f[2].is_bool())
+                    continue;
+                r.feeds.push_back({f[0].as_text(), std::max<int64_t>(n, 0), f[2].as_bool()});
+                if (r.feeds.size() >= PendingRun::MAX_FEEDS) break;
+            }
+        run_pending = std::move(r);
+    }
+
     _read_settings(doc.section("s"));
 }
 
@@ -602,6 +709,7 @@ bool Save::apply_cloud_text(std::string_view text) {
     ini::Limits limits;
     limits.max_bytes = CLOUD_MAX_BYTES;
     limits.max_depth = CLOUD_MAX_DEPTH;
+    limits.max_values = FILE_MAX_VALUES;
     ini::ParseResult res = ini::parse(text, limits);
     if (!res.ok) return false;
     const ini::Section* cp = res.doc.section("p");
@@ -618,6 +726,8 @@ bool Save::apply_cloud_text(std::string_view text) {
         if (!contains(claimed, id)) claimed.push_back(id);
     if (!_name_ok(player_name)) player_name = default_driver_name();
     if (missions.empty()) _fill_missions();
+    // A run the other device had not counted when it sent this text counts here.
+    if (run_pending) _count_pending();
     save();
     return true;
 }
@@ -677,15 +787,57 @@ bool Save::spend(int64_t n) {
     return true;
 }
 
-bool Save::record_run(int64_t score, double time, int64_t stars) {
+void Save::_record(int64_t score, double time, int64_t stars, const std::string& date) {
     runs = sat_add(runs, 1);
-    bool new_best = score > best;
     best = std::max(best, score);
-    top_runs.push_back(TopRun{score, time, stars, today_here()});
+    top_runs.push_back(TopRun{score, time, stars, date});
     std::stable_sort(top_runs.begin(), top_runs.end(), [](const TopRun& a, const TopRun& b) { return a.score > b.score; });
     if (top_runs.size() > TOP_RUNS) top_runs.resize(TOP_RUNS);
+}
+
+bool Save::record_run(int64_t score, double time, int64_t stars) {
+    const bool new_best = score > best;
+    _record(score, time, stars, today_here());
     save();
     return new_best;
+}
+
+std::vector<const MissionDef*> Save::_count_pending() {
+    if (!run_pending) return {};
+    const PendingRun r = std::move(*run_pending);
+    run_pending.reset();
+    std::vector<const MissionDef*> done;
+    for (const auto& f : r.feeds) {
+        std::vector<const MissionDef*> m = _report(f.kind, f.value, f.adds);
+        done.insert(done.end(), m.begin(), m.end());
+    }
+    total_cops = sat_add(total_cops, std::max<int64_t>(r.cops, 0));
+    total_jacks = sat_add(total_jacks, std::max<int64_t>(r.jacks, 0));
+    _record(r.score, r.time, r.stars, r.date.empty() ? today_here() : r.date);
+    return done;
+}
+
+void Save::hold_run(PendingRun run, int64_t credit, bool same_run) {
+    std::string date = same_run && run_pending ? run_pending->date : std::string();
+    // Another run's record still pending (its result was never left): it counts first.
+    if (run_pending && !same_run) _count_pending();
+    if (run.date.empty()) run.date = date.empty() ? today_here() : date;
+    run_pending = std::move(run);
+    if (credit > 0) cash = std::max<int64_t>(0, sat_add(cash, credit));
+    save();
+    if (credit > 0) cash_changed.emit(cash);
+}
+
+std::vector<const MissionDef*> Save::count_run(const PendingRun* latest) {
+    if (latest) {
+        PendingRun r = *latest;
+        if (run_pending && !run_pending->date.empty()) r.date = run_pending->date;
+        run_pending = std::move(r);
+    }
+    if (!run_pending) return {};
+    std::vector<const MissionDef*> done = _count_pending();
+    save();
+    return done;
 }
 
 // ---------------------------------------------------------------- missions
@@ -728,6 +880,12 @@ bool Save::_paint_condition(const MissionDef& m) const {
 }
 
 std::vector<const MissionDef*> Save::mission_report(std::string_view kind, int64_t value, bool cumulative) {
+    std::vector<const MissionDef*> finished = _report(kind, value, cumulative);
+    if (!finished.empty()) save();
+    return finished;
+}
+
+std::vector<const MissionDef*> Save::_report(std::string_view kind, int64_t value, bool cumulative) {
     std::vector<const MissionDef*> finished;
     for (auto& s : missions) {
         if (s.done || s.idx < 0 || s.idx >= Cat::MISSION_COUNT) continue;
@@ -740,7 +898,6 @@ std::vector<const MissionDef*> Save::mission_report(std::string_view kind, int64
             finished.push_back(&m);
         }
     }
-    if (!finished.empty()) save();
     return finished;
 }
 
@@ -901,11 +1058,10 @@ bool Save::buy_upgrade(int i, std::string_view part) {
     if (!valid_car(i) || !Cat::upgrade(part)) return false;
     int level = upgrade_level(i, part);
     if (level >= Cat::UPGRADE_MAX) return false;
-    if (!spend(Cat::upgrade_price(i, level + 1))) return false;
-    upgrades[std::string(Cat::car(i).id)][std::string(part)] = level + 1;
-    _garage_event("g_tune", nullptr);
-    save();
-    return true;
+    return _purchase(Cat::upgrade_price(i, level + 1), [&] {
+        upgrades[std::string(Cat::car(i).id)][std::string(part)] = level + 1;
+        _garage_event("g_tune", nullptr);
+    });
 }
 
 CarDef Save::tuned_stats(int i) const {
@@ -933,18 +1089,18 @@ std::string Save::cos_option(int i, std::string_view part) const {
     return o == it->second.end() ? std::string() : o->second;
 }
 
-bool Save::buy_cos(int i, std::string_view part) {
+bool Save::buy_cos(int i, std::string_view part, std::string_view fit) {
     if (!valid_car(i)) return false;
     const CosmeticDef* def = nullptr;
     for (const CosmeticDef* c : Cat::cosmetics_for(i))
         if (c->id == part) def = c;
     if (!def) return false;  // unknown, or barred from this model
     if (has_cos(i, part)) return false;
-    if (!spend(def->price)) return false;
-    cos_owned[std::string(Cat::car(i).id)].push_back(std::string(part));
-    _garage_event("g_cos", nullptr);
-    save();
-    return true;
+    return _purchase(def->price, [&] {
+        cos_owned[std::string(Cat::car(i).id)].push_back(std::string(part));
+        if (!fit.empty()) cosmetics[std::string(Cat::car(i).id)][std::string(part)] = std::string(fit);
+        _garage_event("g_cos", nullptr);
+    });
 }
 
 void Save::set_cos(int i, std::string_view part, std::string_view option) {
@@ -964,6 +1120,51 @@ CosColors Save::cos_colors(int i) const {
             }
     }
     return out;
+}
+
+bool Save::_purchase(int64_t price, const std::function<void()>& grant) {
+    // A negative price would pay the player: refused like a price the cash can't cover.
+    if (price < 0 || cash < price) return false;
+    const int64_t cash0 = cash;
+    const std::vector<int> owned0 = owned;
+    const int car0 = car;
+    const auto paint0 = paint;
+    const auto upgrades0 = upgrades;
+    const auto cos_owned0 = cos_owned;
+    const auto cosmetics0 = cosmetics;
+    const std::vector<MissionSlot> missions0 = missions;
+    cash -= price;
+    grant();
+    if (!_write(file_text())) {
+        cash = cash0;
+        owned = owned0;
+        car = car0;
+        paint = paint0;
+        upgrades = upgrades0;
+        cos_owned = cos_owned0;
+        cosmetics = cosmetics0;
+        missions = missions0;
+        return false;
+    }
+    changed.emit();
+    cash_changed.emit(cash);
+    return true;
+}
+
+bool Save::buy_car(int i) {
+    if (!valid_car(i) || contains(owned, i)) return false;
+    return _purchase(Cat::car(i).price, [&] {
+        owned.push_back(i);
+        car = i;
+    });
+}
+
+bool Save::buy_paint(int i, const Color& color) {
+    if (!valid_car(i)) return false;
+    return _purchase(Cat::PAINT_FEE, [&] {
+        paint[std::string(Cat::car(i).id)] = to_hex(color);
+        _garage_event("g_paint", &color);
+    });
 }
 
 // ---------------------------------------------------------------- prize paints and cities

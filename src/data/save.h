@@ -7,10 +7,14 @@
 //
 // The file is never lost: every write is atomic (temporary file and rename), the last good file
 // is kept as save.cfg.bak, and a file that can't be parsed is moved aside (save.cfg.bad-<time>)
-// and the backup tried before the defaults.
+// and the backup tried before the defaults. A file that reads but for a few values (a number
+// beyond the format's range) keeps everything else; its bytes are kept aside the same way, and it
+// never becomes the backup. A finished run stays pending in the file from its end until it is
+// counted, so no way of leaving the game loses it or counts it twice.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,13 +70,37 @@ struct CosColors {
     bool empty() const { return entries.empty(); }
 };
 
+// A finished run whose record is not counted yet. It is kept in the profile (section p, key
+// run_pending) from the run's end, in the same write as the run's cash, until the player leaves
+// the result; a start that finds one counts it.
+struct PendingRun {
+    struct Feed {
+        std::string kind;   // mission kind
+        int64_t value = 0;
+        bool adds = false;  // adds to the progress; else the best single value is kept
+        bool operator==(const Feed&) const = default;
+    };
+    static constexpr size_t MAX_FEEDS = 32;
+    int64_t score = 0;
+    double time = 0;  // seconds of chase
+    int64_t stars = 1;
+    int64_t cops = 0, jacks = 0;
+    std::string date;          // local date of the run's end
+    std::vector<Feed> feeds;   // mission reports, in the order they are made
+    bool operator==(const PendingRun&) const = default;
+};
+
 // What loading the profile file found. Failures are values: the game starts either way.
 struct LoadResult {
     enum class Source { None, File, Backup };
-    Source source = Source::None;  // where the fields came from (None: defaults)
+    Source source = Source::None;  // where the progress came from (None: defaults)
     bool existed = false;          // the profile file was there
     std::string error;             // what failed with the profile file, "" when nothing did
     std::string moved_to;          // where an unreadable file was moved aside
+    std::string copied_to;         // where a file read but for some bad values was kept as it was
+    bool settings_kept = false;    // a file with settings and no progress: its settings were kept
+    bool counted_run = false;      // a run left pending by the last session was counted
+    std::string storage_problem;   // why the profile can't be kept on disk, "" when it can
 };
 
 struct SaveOptions {
@@ -96,6 +124,12 @@ public:
     static constexpr size_t TOP_RUNS = 5;
     static constexpr size_t CLOUD_MAX_BYTES = 1u << 20;
     static constexpr int CLOUD_MAX_DEPTH = 8;
+    // What a profile file may be: a real one is a few kilobytes; anything beyond these is refused
+    // at once (and kept aside as damaged) instead of costing the start-up time or memory.
+    static constexpr size_t FILE_MAX_BYTES = 4u << 20;
+    static constexpr size_t FILE_MAX_VALUES = 250'000;
+    static constexpr int FILE_MAX_DEPTH = 16;
+    static ini::Limits file_limits() { return {FILE_MAX_BYTES, FILE_MAX_DEPTH, FILE_MAX_VALUES}; }
     static constexpr std::string_view DEFAULT_NAME_PREFIX = "راننده‌ی ";
 
     // ---- progress (section p)
@@ -132,6 +166,7 @@ public:
     std::map<std::string, std::map<std::string, int64_t>> upgrades;       // car id -> part -> level
     std::map<std::string, std::vector<std::string>> cos_owned;            // car id -> parts
     std::map<std::string, std::map<std::string, std::string>> cosmetics;  // car id -> part -> option
+    std::optional<PendingRun> run_pending;  // a finished run not counted yet; stored only when set
 
     // ---- device settings (section s)
     bool sound = true;
@@ -144,6 +179,10 @@ public:
     int64_t crash_count = 0;
     bool safe_gfx = false;
     std::string orientation = "portrait";
+    // The game backend's secret of this install, by the device key it was issued for. Device
+    // section only: it never goes into the cloud text, and a reset keeps it.
+    std::map<std::string, std::string> device_secrets;
+    static constexpr size_t DEVICE_SECRETS_MAX = 8;
 
     // ---- not stored
     std::string new_unlock;  // prize paint won since it was last announced
@@ -151,6 +190,7 @@ public:
     // ---- events
     Signal<> changed;               // after every save, whatever the write's outcome
     Signal<int64_t> cash_changed;   // after add_cash and spend, with the new cash
+    Signal<> storage_lost;          // when a failed save first sets storage_problem()
 
     explicit Save(SaveOptions opts = {});
 
@@ -193,6 +233,21 @@ public:
 
     // ---- runs
     bool record_run(int64_t score, double time, int64_t stars);
+    // At a run's end: the run's record is kept pending and its cash credited, in one write.
+    // `same_run`: a later end of a revived run, whose record replaces the earlier one; any other
+    // record still pending is counted first, in the same write.
+    void hold_run(PendingRun run, int64_t cash, bool same_run);
+    // Counts the pending run (first replaced by `latest` when given; its date kept): the mission
+    // reports in order, the lifetime totals and record_run; then clears it; one write. Returns
+    // the missions it completed; nothing happens when no run is pending and none is given.
+    std::vector<const MissionDef*> count_run(const PendingRun* latest = nullptr);
+
+    // ---- storage
+    // Why the profile can't be kept on disk this session ("" while it can): no data folder, a
+    // folder that is not ours or can't be written, or a save that failed.
+    const std::string& storage_problem() const { return storage_problem_; }
+    // True once per profile object, when there is a problem to tell the player about.
+    bool take_storage_notice(std::string* why);
 
     // ---- missions
     std::vector<const MissionDef*> mission_report(std::string_view kind, int64_t value, bool cumulative = false);
@@ -224,9 +279,14 @@ public:
     CarDef tuned_stats(int i) const;
     bool has_cos(int i, std::string_view part) const;
     std::string cos_option(int i, std::string_view part) const;
-    bool buy_cos(int i, std::string_view part);
+    // With fit, the bought part is fitted in that option by the same write.
+    bool buy_cos(int i, std::string_view part, std::string_view fit = "");
     void set_cos(int i, std::string_view part, std::string_view option);
     CosColors cos_colors(int i) const;
+    // Purchases (buy_upgrade and buy_cos too): each takes the price and grants the item in one
+    // write of the profile; when that write fails, neither happens and false is returned.
+    bool buy_car(int i);                        // a car not owned: owned and driven from now on
+    bool buy_paint(int i, const Color& color);  // PAINT_FEE for a colour that is not the factory one
 
     // ---- prize paints and cities
     bool has_color(std::string_view id) const;
@@ -248,6 +308,10 @@ public:
 
 private:
     void _reset_fields_to_defaults();
+    std::vector<const MissionDef*> _report(std::string_view kind, int64_t value, bool cumulative);
+    void _record(int64_t score, double time, int64_t stars, const std::string& date);
+    std::vector<const MissionDef*> _count_pending();
+    std::string _keep_aside(bool move);
     MissionSlot _new_mission(const std::vector<MissionSlot>& present);
     void _fill_missions();
     void _garage_event(std::string_view kind, const Color* color);
@@ -259,12 +323,17 @@ private:
     bool _name_ok(const std::string& name) const;
     Clock& _clock() const;
     Rng& _rng() const;
+    // Takes the price and runs grant, then writes once; a failed write puts back the cash and
+    // every garage field grant may touch.
+    bool _purchase(int64_t price, const std::function<void()>& grant);
 
     SaveOptions opts_;
     std::string path_;
     std::string legacy_path_;
     std::string prev_good_;     // the text on disk, known good (we wrote or read it)
     bool write_blocked_ = false;  // an unreadable file could not be moved aside
+    std::string storage_problem_;
+    bool storage_told_ = false;     // the player has been told about storage_problem_
 };
 
 // Two colours are the same when their red, green and blue differ by less than 0.03 in sum.

@@ -18,7 +18,6 @@ namespace {
 
 // Every text the display shows.
 namespace txt {
-const char* const ZERO = "۰";
 const char* const ZERO_TIME = "۰:۰۰";
 const char* const CAR = "پیکان";
 const char* const NITRO = "نیترو";

@@ -7,7 +7,6 @@ namespace zb {
 namespace {
 constexpr float PI = 3.14159265358979f;
 const Color SHADE(0, 0, 0, 0.3f);
-const Color WHITE(1, 1, 1, 1);
 }  // namespace
 
 const std::vector<std::string>& UIIcon::kinds() {

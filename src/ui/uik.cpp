@@ -92,6 +92,9 @@ std::unique_ptr<Button> UIK::button(const std::string& text, Color col, Color da
     b->font_colors[Button::DISABLED] = Color(1, 1, 1, 0.55f);
     b->outline_size = light ? 0.f : float(pxi(10));
     b->outline_color = darken(dark, 0.3f);
+    // A disabled button is grey whatever its colour, and its text plain white at 0.55 on it:
+    // no outline, neither the colour's nor one that would darken the faded text.
+    b->disabled_outline_color = Color(0, 0, 0, 0);
     b->styles[Button::NORMAL] = _btn_box(col, dark, false, radius);
     b->styles[Button::HOVER] = _btn_box(lighten(col, 0.07f), dark, false, radius);
     b->styles[Button::PRESSED] = _btn_box(darken(col, 0.06f), dark, true, radius);
@@ -143,6 +146,9 @@ std::unique_ptr<Label> UIK::label(const std::string& text, float size, Color col
 std::pair<std::unique_ptr<PanelBox>, Label*> UIK::counter(const std::string& kind, Color col, float width) {
     auto p = panel(NAVY, EDGE, 5, 12);
     p->custom_min_size = pv({width, 96});
+    // The value's line is taller than the panel's inside below the usual margins; it stands
+    // centred in the panel's full height instead, so the counter keeps its 96.
+    p->style->margin[TOP] = p->style->margin[BOTTOM] = 0;
     p->mouse_filter = MouseFilter::Ignore;
     auto* row = p->make<HBox>();
     row->gap = px(12);
@@ -224,7 +230,14 @@ DialogRecord UIK::dialog(const std::string& title, float width, bool closable) {
         d.close = static_cast<Button*>(head->add(icon_button("close", 88, RED, WHITE)));
         place(d.close, {0, 0.5f}, pr(Rect(0, -44, 88, 88)));
     }
-    d.body = col->make<VBox>();
+    // The body stands a margin in from the frame's sides, so fields and rows that fill its width
+    // keep clear of the border in portrait too.
+    auto* inset = col->make<MarginBox>();
+    inset->margin[LEFT] = inset->margin[RIGHT] = px(18);
+    // The inset takes whatever height the frame gives beyond the title, so a body that asks to
+    // fill the frame (a screen sized to the view) still can.
+    inset->v_flags = SIZE_EXPAND_FILL;
+    d.body = inset->make<VBox>();
     d.body->gap = px(16);
     return d;
 }

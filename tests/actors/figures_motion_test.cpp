@@ -9,6 +9,7 @@
 #include "game/cast/officer.h"
 #include "game/cast/runner.h"
 #include "game/look/vox.h"
+#include "game/world/pacing.h"
 
 namespace zb {
 namespace {
@@ -248,6 +249,53 @@ TEST(Heli, SlowKeepsHeadingAndLeavingGoesDarkTowardTheRight) {
     glm::vec2 dir = glm::normalize(h.vel);
     EXPECT_NEAR(dir.x, 0.7071f, 0.02f);
     EXPECT_NEAR(dir.y, -0.7071f, 0.02f);
+}
+
+// Flying over a 24-high tower and a 12-high block after a car, the craft comes in by the world's
+// rule (the chase world's helicopter control hands it the city's heights) and every point of
+// body, rotor and tail stays well clear of every roof it passes over, while the spotlight stays on
+// the car; over open ground again it sinks back to its cruising height of 9.
+TEST(Heli, ClearsEveryRoofItPassesOverAndComesBackDown) {
+    struct Box { float x0, z0, x1, z1, top; };
+    const Box boxes[] = {{30, -8, 46, 8, 24}, {60, -6, 72, 6, 12}};
+    auto top_at = [&](float x, float z) {
+        float t = 0;
+        for (const Box& b : boxes)
+            if (x >= b.x0 && x <= b.x1 && z >= b.z0 && z <= b.z1) t = std::max(t, b.top);
+        return t;
+    };
+    pace::HeliControl hc;
+    hc.build_scene = true;
+    hc.roofs = [&](glm::vec2 p, float r) {
+        float t = 0;
+        for (const Box& b : boxes)
+            if (p.x + r >= b.x0 && p.x - r <= b.x1 && p.y + r >= b.z0 && p.y - r <= b.z1) t = std::max(t, b.top);
+        return t;
+    };
+    glm::vec2 car(-20, 0);
+    const glm::vec2 v(10, 0);
+    float lowest_gap = 1e9f, highest = 0;
+    for (int i = 0; i < 60 * 19; ++i) {
+        const bool moving = car.x < 110;
+        if (moving) car += v * DT;
+        hc.update(DT, true, false, 4, car, moving ? v : glm::vec2(0));
+        ASSERT_TRUE(hc.heli);
+        const Heli& h = *hc.heli;
+        ASSERT_TRUE(h.node);
+        EXPECT_LT(glm::length(h.spot_pos - car), 0.85f);
+        highest = std::max(highest, h.alt);
+        for (const NodePtr& part : {h.body, h.rotor, h.tail}) {
+            const glm::mat4 m = part->global_matrix();
+            for (const glm::vec3& q : part->mesh->surfaces[0].v) {
+                const glm::vec3 w = glm::vec3(m * glm::vec4(q, 1));
+                lowest_gap = std::min(lowest_gap, w.y - top_at(w.x, w.z));
+            }
+        }
+    }
+    EXPECT_GT(lowest_gap, 1.0f);
+    EXPECT_GT(highest, 24.0f + Heli::CLEARANCE - 0.01f);
+    EXPECT_NEAR(hc.heli->alt, hc.heli->height, 0.05f);
+    EXPECT_FLOAT_EQ(hc.heli->height, 9.0f);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Police pacing, roadblocks and spike strips, chatter, pickups, clean-up and the helicopter.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "foot_fakes.h"
 #include "game/world/pacing.h"
 
@@ -29,8 +31,8 @@ TEST(Pacing, RoadblockStandsPastTheFirstFarEnoughCrossing) {
     EXPECT_NEAR(p.cars[0].pos.x, 51.5f, 1e-4);
     EXPECT_NEAR(p.cars[0].pos.y, -2.8f, 1e-4);
     EXPECT_NEAR(p.cars[1].pos.y, 2.8f, 1e-4);
-    EXPECT_NEAR(p.cars[0].heading, M_PI / 2 - 0.35, 1e-5);
-    EXPECT_NEAR(p.cars[1].heading, M_PI / 2 + 0.35, 1e-5);
+    EXPECT_NEAR(p.cars[0].heading, std::numbers::pi / 2 - 0.35, 1e-5);
+    EXPECT_NEAR(p.cars[1].heading, std::numbers::pi / 2 + 0.35, 1e-5);
     EXPECT_NEAR(p.strip.x0, 47.5, 1e-4);
     EXPECT_NEAR(p.strip.x1, 48.5, 1e-4);
     EXPECT_NEAR(p.strip.z0, -6.0, 1e-4);

@@ -5,6 +5,7 @@
 #include "game/world/chase_city.h"
 #include "game/world/world.h"
 #include "game/world/world_actors.h"
+#include "platform/core/rng.h"
 
 namespace zb {
 namespace {
@@ -16,6 +17,9 @@ struct WorldRun : ::testing::Test {
     std::vector<bool> foot_changes;
     std::string ended;
     void SetUp() override {
+        // The process-wide source (chatter, effects, some spawns) would otherwise come from the
+        // clock, and a run now and then would see no roadblock or no pickup.
+        Rng::global().reseed(20240611);
         w = std::make_unique<World>(std::make_unique<GridCity>());
         w->on_on_foot_changed.push_back([this](bool f) { foot_changes.push_back(f); });
         w->on_game_over.push_back([this](const std::string& r) { ended = r; });

@@ -1,6 +1,8 @@
 // The chase's pure rules, with the numbers the game is balanced on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <deque>
 
@@ -24,6 +26,21 @@ struct Script {
     }
 };
 }  // namespace
+
+// The rules read the stars table (and the run numbers and the police rows) from the catalogue:
+// there is one table, so a change to the catalogue reaches the chase.
+TEST(HeatStars, TheStarsTableIsTheCatalogues) {
+    EXPECT_EQ(&STAR_HEAT, &zb::Cat::STAR_HEAT);
+    EXPECT_EQ(&COP_SPEED, &zb::Cat::COP_SPEED);
+    EXPECT_EQ(&COPS_PER_STAR, &zb::Cat::COPS_PER_STAR);
+    for (double h = -5; h < 260; h += 0.5) EXPECT_EQ(star_for_heat(h), zb::Cat::star_for_heat(h)) << h;
+    for (int st = 0; st <= 6; ++st) EXPECT_EQ(cop_speed_at(st), zb::Cat::COP_SPEED[size_t(std::clamp(st, 1, 5) - 1)]);
+    for (const char* m : {"police", "police_tow", "police_sbike", "police_van", "police_bike", "nope"}) {
+        EXPECT_EQ(cop_bounty(m), zb::Cat::cop_bounty(m)) << m;
+        EXPECT_EQ(cop_min_stars(m), zb::Cat::cop_min_stars(m)) << m;
+    }
+    EXPECT_EQ(REVIVE_COST, zb::Cat::REVIVE_COST);
+}
 
 TEST(HeatStars, ThresholdsAndTimes) {
     struct Case { double heat; int stars; };

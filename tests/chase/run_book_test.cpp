@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "game/world/run_book.h"
 
@@ -26,13 +27,31 @@ struct FakeProfile : RunProfile {
         if (kind == finish_kind) return {kind};
         return {};
     }
-    void add_totals(int c, int j) override { total_cops += c, total_jacks += j; }
-    bool record_run(int score, double, int) override {
+    // The profile's pending record, as the real one keeps it in its file.
+    std::optional<PendingRun> held;
+    std::vector<bool> same_run_flags;
+    int writes = 0;
+    void hold_run(const PendingRun& run, int c, bool same_run) override {
+        held = run;
+        cash += c;
+        same_run_flags.push_back(same_run);
+        ++writes;
+        log.push_back("hold_run");
+    }
+    std::vector<std::string> count_run(const PendingRun& latest) override {
+        held = latest;
+        std::vector<std::string> done;
+        for (const auto& f : held->feeds) {
+            auto m = mission_report(f.kind, int(f.value), f.adds);
+            done.insert(done.end(), m.begin(), m.end());
+        }
+        total_cops += int(held->cops), total_jacks += int(held->jacks);
         ++runs;
         log.push_back("record_run");
-        bool nb = score > best_score;
-        best_score = std::max(best_score, score);
-        return nb;
+        best_score = std::max<int>(best_score, int(held->score));
+        held.reset();
+        ++writes;
+        return done;
     }
 };
 struct FakeReporter : RunReporter {
@@ -81,9 +100,16 @@ TEST(RunBook, EndReviveEndCommitsOnceWithWholeRunCash) {
     EXPECT_EQ(r.submits, 2);
     EXPECT_EQ(r.revived_flags, (std::vector<bool>{false, true}));
 
+    // Each end keeps the run's record pending with its credit (one write each); the second end
+    // replaces the first's record.
+    EXPECT_EQ(p.same_run_flags, (std::vector<bool>{false, true}));
+    ASSERT_TRUE(p.held.has_value());
+    EXPECT_EQ(p.held->score, 700);
+    EXPECT_EQ(p.runs, 0) << "not counted before the result is left";
     bool did = false;
     b.commit(tally(700, 90.7), p, &did);
     EXPECT_TRUE(did);
+    EXPECT_FALSE(p.held.has_value());
     EXPECT_EQ(p.reported["cash"], 125);  // both credits, not just the last
     EXPECT_EQ(p.reported["survive"], 90);
     EXPECT_EQ(p.runs, 1);

@@ -8,6 +8,7 @@
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
+#include "game/cast/pedestrians.h"
 #include "ui/screens/host.h"
 
 using namespace zb;
@@ -55,6 +56,7 @@ struct ShellFixture : ::testing::Test {
         save = std::make_unique<Save>(so);
         save->start({});
         save->cash = 1000;
+        save->tutorial_seen = true;  // the chase tests start their runs at once
         before_shell();
         Main::Options mo;
         mo.headless = true;
@@ -72,6 +74,10 @@ struct ShellFixture : ::testing::Test {
             shell->frame(1.0 / 60.0);
         }
     }
+    // The intro walk of a run started from the menu, up to the chase.
+    void walk_intro() {
+        for (int i = 0; i < 60 * 6 && shell->state == Main::St::PLAY && !shell->world.chasing; ++i) frames(1);
+    }
 };
 }  // namespace
 
@@ -80,15 +86,16 @@ TEST_F(ShellFixture, StartBustReviveEndRetryCommitsOnce) {
     EXPECT_FALSE(shell->world.chasing);
     shell->start_game(true);
     ASSERT_EQ(shell->state, Main::St::PLAY);
+    walk_intro();
     EXPECT_TRUE(shell->world.chasing);
     frames(60);
     shell->world.run_cash = 40;
     shell->world._end("busted");
     EXPECT_EQ(shell->state, Main::St::OVER);
     EXPECT_EQ(save->cash, 1040);  // credited at the end
-    EXPECT_TRUE(shell->screen.empty());  // the result waits for the end beat
+    EXPECT_TRUE(shell->open_screen_id().empty());  // the result waits for the end beat
     shell->frame(1.0);
-    EXPECT_EQ(shell->screen, "over");
+    EXPECT_EQ(shell->open_screen_id(), "over");
     EXPECT_TRUE(shell->book.over_info().can_revive);
     ASSERT_TRUE(shell->revive(false));
     EXPECT_EQ(save->cash, 1040 - chase::REVIVE_COST);
@@ -112,6 +119,8 @@ TEST_F(ShellFixture, RefusedInTheWrongState) {
     EXPECT_FALSE(shell->paused());
     shell->start_game();
     ASSERT_EQ(shell->state, Main::St::PLAY);
+    shell->pause();  // not during the intro walk
+    EXPECT_FALSE(shell->paused());
     EXPECT_FALSE(shell->change_city("tehran"));
     shell->start_game();  // already in a run
     EXPECT_EQ(shell->state, Main::St::PLAY);
@@ -126,10 +135,11 @@ TEST_F(ShellFixture, RefusedInTheWrongState) {
 
 TEST_F(ShellFixture, QuitFromPauseCreditsAndCommitsWithoutResult) {
     shell->start_game();
+    walk_intro();
     frames(30);
     shell->pause();
     EXPECT_TRUE(shell->paused());
-    EXPECT_EQ(shell->screen, "pause");
+    EXPECT_EQ(shell->open_screen_id(), "pause");
     shell->world.run_cash = 20;
     const int64_t runs = save->runs;
     shell->quit_run();
@@ -138,6 +148,67 @@ TEST_F(ShellFixture, QuitFromPauseCreditsAndCommitsWithoutResult) {
     EXPECT_EQ(save->cash, 1020);
     EXPECT_EQ(save->runs, runs + 1);
     EXPECT_FALSE(shell->book.over_info().reason.has_value());
+}
+
+TEST_F(ShellFixture, IntroWalkPlaysBeforeTheChaseFromTheMenuOnly) {
+    shell->start_game(true);
+    ASSERT_EQ(shell->state, Main::St::PLAY);
+    EXPECT_FALSE(shell->world.chasing);
+    EXPECT_GE(shell->world.intro_t, 0);
+    EXPECT_FALSE(shell->hud()->visible);
+    frames(60);
+    shell->pause();
+    EXPECT_FALSE(shell->paused());  // refused while the driver walks
+    walk_intro();
+    EXPECT_TRUE(shell->world.chasing);
+    EXPECT_EQ(shell->world.intro_t, -1);
+    EXPECT_TRUE(shell->hud()->visible);
+    // A retry starts the next run at once, without the walk.
+    shell->world._end("busted");
+    shell->frame(1.0);
+    shell->retry();
+    EXPECT_TRUE(shell->world.chasing);
+    EXPECT_EQ(shell->world.intro_t, -1);
+}
+
+TEST_F(ShellFixture, CarWashFeeFromTheProfileIsSavedOrNotTaken) {
+    shell->start_game(false);
+    World& w = shell->world;
+    w.run_cash = 30;
+    save->cash = 100;
+    ASSERT_TRUE(w._pay(60));
+    EXPECT_EQ(w.run_cash, 0);
+    EXPECT_EQ(save->cash, 70);
+    // The profile can no longer be written: neither part is taken.
+    w.run_cash = 30;
+    std::filesystem::remove_all(dir);
+    std::fclose(std::fopen(dir.c_str(), "w"));  // a file where the profile's folder was
+    EXPECT_FALSE(w._pay(60));
+    EXPECT_EQ(w.run_cash, 30);
+    EXPECT_EQ(save->cash, 70);
+    std::filesystem::remove(dir);
+    std::filesystem::create_directories(dir);
+}
+
+TEST_F(ShellFixture, PedestrianSwitchTakesEveryWalkerAway) {
+    shell->start_game(false);
+    World& w = shell->world;
+    for (int i = 0; i < 60 * 3 && w.peds->walkers().empty(); ++i) frames(1);
+    ASSERT_FALSE(w.peds->walkers().empty());
+    save->pedestrians = false;
+    shell->apply_settings();
+    EXPECT_TRUE(w.peds->walkers().empty());
+    frames(60);
+    EXPECT_TRUE(w.peds->walkers().empty());
+    save->pedestrians = true;
+    save->safe_gfx = true;  // safe graphics after an unclean exit keep them off
+    shell->apply_settings();
+    frames(60);
+    EXPECT_TRUE(w.peds->walkers().empty());
+    save->safe_gfx = false;
+    shell->apply_settings();
+    for (int i = 0; i < 60 * 3 && w.peds->walkers().empty(); ++i) frames(1);
+    EXPECT_FALSE(w.peds->walkers().empty());
 }
 
 TEST_F(ShellFixture, RewardedDoubleAndReviveWaitForTheReward) {
@@ -216,6 +287,7 @@ TEST_F(ShellFixture, KeysAndBackButtonFollowStateAndScreen) {
     // The bail key starts a run from the idle menu; in the chase the back button pauses and resumes.
     shell->event(key(SDLK_SPACE));
     ASSERT_EQ(shell->state, Main::St::PLAY);
+    walk_intro();
     frames(2);
     shell->event(key(SDLK_AC_BACK));
     EXPECT_TRUE(shell->paused());
@@ -260,6 +332,7 @@ TEST_F(ShellFixture, OrientationChangeRebuildsAndReopensTheScreen) {
 
 TEST_F(ShellFixture, RebuildDuringAPauseKeepsTheRunAndThePause) {
     shell->start_game(true);
+    walk_intro();
     frames(30);
     const double t = shell->world.time;
     shell->pause();
@@ -316,6 +389,7 @@ TEST_F(PhoneAfterCrash, UncleanExitTurnsOnSafeGraphicsAndReportsTheContext) {
     EXPECT_EQ(save->crash_count, 1);
     EXPECT_TRUE(save->safe_gfx);
     EXPECT_FALSE(save->shadows);
+    EXPECT_FALSE(shell->world.peds->enabled());  // no walkers on safe graphics
     EXPECT_TRUE(save->session_open);
     const Analytics& a = shell->analytics;
     for (const char* id : {"session:unclean_exit", "crash:where:chase", "crash:stars:4", "crash:city:tehran",

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
+#include "game/city/blocks.h"
+#include "game/city/city.h"
+#include "game/city/near_kind.h"
 #include "game/world/world.h"
 
 using namespace zb;
@@ -166,7 +170,7 @@ TEST(World, NearMissPaysAndCancelsOnTouch) {
     // A mid-size footprint whatever model was drawn: a bus 6 behind would still be alongside.
     t->half_len = 1.28f;
     t->half_w = 0.62f;
-    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(M_PI));
+    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(std::numbers::pi));
     p->vel = Vec2(12, 0);
     t->vel = Vec2(-8, 0);
     w.time = 5;
@@ -179,7 +183,7 @@ TEST(World, NearMissPaysAndCancelsOnTouch) {
     EXPECT_EQ(w.run_cash, 5);
     EXPECT_EQ(w.combo, 1);
     // Removing a car with a pending pass leaves no reference to it.
-    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(M_PI));
+    t->place(p->pos + Vec2(0.5f, 1.9f), static_cast<float>(std::numbers::pi));
     t->vel = Vec2(-8, 0);
     w.time = 9;
     w.tick(0);
@@ -368,4 +372,25 @@ TEST(World, PlayerPinnedAgainstAWallBacksAway) {
     w.tick(DT);
     EXPECT_EQ(w.player->throttle, -1.0f);
     EXPECT_EQ(w.player->steer, -static_cast<float>(w.input_steer));
+}
+
+TEST(World, NearKindStartsTheRunBesideTheNearestBlockOfIt) {
+    // Outside a match (a match run starts where the match says).
+    World w;
+    w.near_kind = "airport";
+    w.reset(0);
+    EXPECT_FALSE(w.near_missing);
+    const auto k = find_near_kind("airport", w.city_seed, w.theme);
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(Blocks::kind_at(k->i, k->j, w.city_seed), "airport");
+    // On a street beside the block, the camera with it.
+    EXPECT_TRUE(City::is_road(glm::dvec2(w.player->pos)));
+    EXPECT_LT(glm::length(w.player->pos - glm::vec2(40.0f * k->i + 20.0f, 40.0f * k->j + 20.0f)), 40.0f);
+    EXPECT_LT(glm::length(w.cam_focus() - w.player->pos), 1.0f);
+
+    World none;
+    none.near_kind = "naqsh";  // never in Tehran
+    none.reset(0);
+    EXPECT_TRUE(none.near_missing);
+    EXPECT_EQ(none.player->pos, World::START);
 }

@@ -93,9 +93,12 @@ TEST(BlockFrame, NatureRoadsAreDirtAtFullStrengthOnly) {
 }
 
 TEST(BlockFrame, LampPoolsOnlyAtNightAndAtTheRightHeight) {
+    // An apartment block: its lamps are the base's four, and it has window panes.
+    ChunkKey k;
+    ASSERT_TRUE(find_key(11, [](const std::string& kd, ChunkKey) { return kd == "city"; }, &k));
     Blocks day, night;
-    day.build(ChunkKey{1, 0}, 11, false);
-    night.build(ChunkKey{1, 0}, 11, true);
+    day.build(k, 11, false);
+    night.build(k, 11, true);
     EXPECT_TRUE(day.light.is_empty());
     EXPECT_TRUE(day.glow.is_empty());
     // The four base lamps hang over the road: three quads each, at 0.02 and just above.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "game/city/city.h"
@@ -342,4 +343,52 @@ TEST(CityQueries, LanePointsAndTheirDraws) {
         for (int k = 0; k < 12 * (with_ahead ? 4 : 3); ++k) b.next_u32();
         EXPECT_EQ(a.state(), b.state());
     }
+}
+
+namespace {
+// A city of one chunk holding a 10-high tower on the ground square [16, 24] x [16, 24].
+City one_tower() {
+    City c;
+    auto ch = std::make_unique<zb::Chunk>();
+    ch->key = ChunkKey{0, 0};
+    zb::Vox v;
+    v.flat(-6, -6, 34, 34, 0.15, zb::hex("#808080"));  // ground layers count as nothing
+    v.box(glm::dvec3(20, 5, 20), glm::dvec3(8, 10, 8), zb::hex("#c0c0c0"));
+    v.box(glm::dvec3(4, 0.2, 4), glm::dvec3(1, 0.4, 1), zb::hex("#c0c0c0"));  // a kerb stone
+    ch->sky.build(v, glm::dvec2(0, 0));
+    c.chunks[ch->key] = std::move(ch);
+    return c;
+}
+}  // namespace
+
+// The heights of a block's mesh, as a flying machine and the see-through cut ask for them.
+TEST(CitySkyline, RoofHeightsAndLinesOfSightToTheCamera) {
+    const City c = one_tower();
+    struct Roof { glm::dvec2 p; double r, top; };
+    const Roof roofs[] = {
+        {{20, 20}, 0.5, 10.0},   // over the roof
+        {{27, 20}, 3.5, 10.0},   // reaching to the wall
+        {{29, 20}, 3.5, 0.0},    // a little short of it
+        {{4, 4}, 2.0, 0.0},      // low stone: ground
+        {{200, 200}, 5.0, 0.0},  // nothing loaded there
+    };
+    for (const Roof& k : roofs) EXPECT_DOUBLE_EQ(c.roof_near(k.p, k.r), k.top) << k.p.x << " " << k.r;
+    EXPECT_DOUBLE_EQ(c.roof_near({20, 20}, std::nan("")), 0.0);
+
+    // The camera looks from +x, +z and above.
+    const glm::dvec3 up = glm::normalize(glm::dvec3(0.5417, 0.6428, 0.5417));
+    struct Sight { glm::dvec3 from; bool blocked; };
+    const Sight sights[] = {
+        {{14, 0.5, 14}, true},      // behind the tower
+        {{14, 7.0, 14}, true},      // behind it, high, still below its roof on the way
+        {{10, 0.5, 10}, true},      // farther behind: the line climbs into its wall
+        {{14, 12.0, 14}, false},    // above the roof
+        {{26, 0.5, 26}, false},     // in front of it
+        {{24.6, 0.5, 20}, false},   // against its camera side
+        {{15.6, 0.5, 20}, true},    // against its far side
+        {{25.7, 0.5, 14.3}, false}, // beside it on screen
+    };
+    for (const Sight& k : sights)
+        EXPECT_EQ(c.sight_blocked(k.from, up), k.blocked) << k.from.x << " " << k.from.y << " " << k.from.z;
+    EXPECT_FALSE(c.sight_blocked({14, 0.5, 14}, glm::dvec3(0, -1, 0)));  // not toward a camera above
 }

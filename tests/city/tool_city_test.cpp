@@ -1,12 +1,16 @@
 // The city inspection subcommand, run as a program the way it is used.
 #include <gtest/gtest.h>
 
+#include "game/city/blocks.h"
+#include "support/need_gl.h"
 #include "support/tool_run.h"
 
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -87,5 +91,82 @@ TEST_F(CityTool, BadArgumentsAreRefusedAtOnce) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.rc, 2) << args[0] << " " << args.back();
         EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 80);
+    }
+}
+
+TEST_F(CityTool, ParcelsDrawsEveryKindOfATheme) {
+    NEED_GL();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zarbad_parcels_test";
+    std::filesystem::remove_all(dir);
+    const ToolRun r = run({"parcels", dir.string(), "--theme", "mashhad", "--seed", "3"});
+    ASSERT_EQ(r.rc, 0) << r.out.substr(0, 400);
+    zb::Blocks::apply_theme("mashhad");
+    const std::vector<std::string> kinds = zb::Blocks::theme_kinds("mashhad");
+    // One line per kind of the theme, in the theme's order: KIND I J, or missing KIND.
+    std::map<std::string, std::pair<long, long>> found;
+    std::vector<std::string> order;
+    for (const std::string& l : lines(r.out)) {
+        std::istringstream in(l);
+        std::string a, b, c, extra;
+        in >> a >> b >> c;
+        if (in >> extra) continue;  // the picture's own line
+        if (a == "missing") {
+            order.push_back(b);
+            continue;
+        }
+        char* end = nullptr;
+        const long i = std::strtol(b.c_str(), &end, 10);
+        ASSERT_EQ(*end, '\0') << l;
+        const long j = std::strtol(c.c_str(), &end, 10);
+        ASSERT_EQ(*end, '\0') << l;
+        order.push_back(a);
+        found[a] = {i, j};
+    }
+    EXPECT_EQ(order, kinds);
+    // Every kind of these parcels is found near the origin, stands where the tool says, and has
+    // its picture.
+    for (const char* k : {"gas", "repair", "plaza", "metro", "industrial", "carwash", "stunt", "school", "funfair",
+                          "mosque", "razavi", "bazaar", "construction", "parking", "park"})
+        EXPECT_TRUE(found.count(k)) << k;
+    for (const auto& [kind, key] : found) {
+        EXPECT_EQ(zb::Blocks::kind_at(int32_t(key.first), int32_t(key.second), 3), kind);
+        std::ifstream png(dir / (kind + ".png"), std::ios::binary);
+        ASSERT_TRUE(png.good()) << kind;
+        char sig[8] = {0};
+        png.read(sig, 8);
+        EXPECT_EQ(std::string(sig + 1, 3), "PNG") << kind;
+    }
+    zb::Blocks::apply_theme("tehran");
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+std::string slurp(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "";
+    std::string s;
+    std::array<char, 65536> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) s.append(buf.data(), n);
+    std::fclose(f);
+    return s;
+}
+}  // namespace
+
+// --no-cut draws the same frame without the see-through cut. A focus on open lawn in front of a
+// glass tower, with nothing between it and the camera, gives the same picture byte for byte; a
+// focus in an old-town alley behind a house does not.
+TEST_F(CityTool, NoCutChangesThePictureOnlyWhereSomethingHidesTheFocus) {
+    const std::string dir = ::testing::TempDir();
+    struct Case { const char* theme; const char* x; const char* z; bool same; };
+    for (const Case& k : {Case{"tehran", "-100", "-100", true}, Case{"isfahan", "-60", "-140", false}}) {
+        const std::string cut = dir + "/cut_" + k.theme + ".png", whole = dir + "/whole_" + k.theme + ".png";
+        const ToolRun a = run({"cityshot", "--seed", "7", "--theme", k.theme, "--at", k.x, k.z, cut});
+        if (a.rc != 0) GTEST_SKIP() << "no GL for the tool";
+        const ToolRun b = run({"cityshot", "--seed", "7", "--theme", k.theme, "--at", k.x, k.z, "--no-cut", whole});
+        ASSERT_EQ(b.rc, 0);
+        const std::string pa = slurp(cut), pb = slurp(whole);
+        ASSERT_FALSE(pa.empty());
+        EXPECT_EQ(pa == pb, k.same) << k.theme;
     }
 }

@@ -212,25 +212,36 @@ TEST_F(SaveTest, DamagedFileIsMovedAsideAndTheBackupTried) {
 }
 
 TEST_F(SaveTest, FileWithoutProgressSectionCountsAsDamaged) {
-    // An emptied file, or one with settings only, parses but holds no profile: the backup
-    // still has the player's progress and must not be written over by fresh defaults.
-    for (const char* text : {"", "\n\n", "[s]\n\nsound=false\n"}) {
-        SCOPED_TRACE(testing::PrintToString(text));
+    // An emptied file parses but holds no profile: the backup still has the player's progress and
+    // must not be written over by fresh defaults. A file of settings alone keeps its settings.
+    struct Case {
+        const char* text;
+        bool settings;  // the file's settings are kept, and the file isn't moved aside
+    };
+    for (const Case& c : {Case{"", false}, Case{"\n\n", false}, Case{"[s]\n\nsound=false\n", true}}) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
         std::filesystem::remove_all(dir);
         auto s = started();
         s->add_cash(900);
         s->add_cash(1);  // the backup now holds cash 900
         std::string name = s->player_name;
-        write(profile_path(), text);
+        write(profile_path(), c.text);
         auto t = std::make_unique<Save>(opts());
         LoadResult r = t->start();
         EXPECT_EQ(r.source, LoadResult::Source::Backup);
         EXPECT_EQ(r.error, "no progress section");
         EXPECT_EQ(t->cash, 900);
         EXPECT_EQ(t->player_name, name);
-        ASSERT_FALSE(r.moved_to.empty());
-        EXPECT_EQ(read(r.moved_to), text);
+        EXPECT_EQ(r.settings_kept, c.settings);
+        EXPECT_EQ(t->sound, !c.settings);
+        if (c.settings) {
+            EXPECT_TRUE(r.moved_to.empty());
+        } else {
+            ASSERT_FALSE(r.moved_to.empty());
+            EXPECT_EQ(read(r.moved_to), c.text);
+        }
         EXPECT_NE(read(t->backup_path()).find("\ncash=900\n"), std::string::npos);
+        EXPECT_EQ(read(profile_path()), t->file_text()) << "written whole again at once";
     }
 }
 
@@ -329,7 +340,7 @@ TEST_F(SaveTest, ResetKeepsDeviceIdentityClaimsAndRating) {
 
 TEST_F(SaveTest, TextsRoundTripThroughTheFile) {
     auto s = started();
-    s->player_name = "راننده\u200cی \"تند\" \\ ۱";
+    s->player_name = "تند\u200cرو \"ی\" \\ ۱";
     s->car_names["pride"] = "سفید\u200cبرفی";
     s->top_runs = {{1200, 61.25, 3, "2024-03-09"}, {800, 40.0, 2, "2024-03-08"}};
     s->board_pending["weekly"] = BoardEntry{1200, "pride", "tehran", 61, 3};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "game/look/vox.h"
 
@@ -55,7 +56,7 @@ TEST(Vox, CubeCornersInAnyOrderAndColoursKept) {
 
 TEST(Vox, TransformTurnsNormalsOnlyWhileSet) {
     zb::Vox b;
-    b.xf = zb::Xform::rotation_y(M_PI / 2, dvec3(10, 0, 0));
+    b.xf = zb::Xform::rotation_y(std::numbers::pi / 2, dvec3(10, 0, 0));
     b.box(dvec3(0), dvec3(1), zb::Color(1, 1, 1, 1), zb::Vox::PX);
     // +x turned by a quarter turn points along (cos, -sin) = (0, -1) on the ground: -z.
     EXPECT_NEAR(b.n[0].x, 0.0f, 1e-6);

@@ -126,6 +126,26 @@ TEST(HudBuild, WidgetsStandWhereTheTableSays) {
     }
 }
 
+// The counter column holds its two counters at their size (96 design pixels high each), so the
+// column ends where the table says and the combo label under it keeps clear of the score.
+TEST(HudBuild, CountersFitTheirColumnAndClearTheComboLabel) {
+    struct Case { bool portrait; float top, counter_h, gap; };
+    for (const Case& k : {Case{false, 20, 96, 12}, Case{true, 14, 57.6f, 6}}) {
+        Fixture f(k.portrait);
+        const Rect cash = f.rect_of(f.hud->cash_lbl->parent()->parent());
+        const Rect crown = f.rect_of(f.hud->crown_lbl->parent()->parent());
+        EXPECT_NEAR(cash.pos.y, k.top, 1e-3) << k.portrait;
+        EXPECT_NEAR(cash.size.y, k.counter_h, 1e-3) << k.portrait;
+        EXPECT_NEAR(crown.size.y, k.counter_h, 1e-3) << k.portrait;
+        EXPECT_NEAR(crown.pos.y, k.top + k.counter_h + k.gap, 1e-3) << k.portrait;
+        const Rect combo = f.rect_of(f.hud->combo_lbl);
+        EXPECT_GT(combo.pos.y, crown.end().y + 4) << k.portrait;
+        if (!k.portrait) {
+            EXPECT_LE(crown.end().y, k.top + 210);
+        }
+    }
+}
+
 TEST(HudBuild, OnlyTheTwoButtonsCatchTouches) {
     Fixture f;
     auto centre = [&](Control* c) { return f.rect_of(c).pos + f.rect_of(c).size * 0.5f; };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -38,7 +39,7 @@ TEST(IsoCam, FocusSettlesOnTargetPlusLookAhead) {
 TEST(IsoCam, PortraitLeadsAlongTheLongAxis) {
     IsoCam c;  // no view yet: the look-ahead takes a 720 by 1280 view
     c.set_portrait(true);
-    const double depth = IsoCam::PORTRAIT_SIZE * 1280.0 / 720.0 / std::sin(40.0 * M_PI / 180.0);
+    const double depth = IsoCam::PORTRAIT_SIZE * 1280.0 / 720.0 / std::sin(40.0 * std::numbers::pi / 180.0);
     EXPECT_NEAR(c.ground_depth(), depth, 1e-9);
 
     c.look_vel = IsoCam::SCREEN_UP * 30.0;  // straight up the screen: clamped
@@ -129,7 +130,7 @@ TEST(IsoCam, WritesTheCutParametersToItsMaterialOnly) {
         // ... at its distance along the view axis.
         const glm::vec3 p(5, 0.6f, -2);
         EXPECT_NEAR(mat->get<float>("xray_depth", -1), glm::dot(p - c.eye, c.forward()), 1e-3);
-        EXPECT_NEAR(mat->get<float>("xray_depth", -1), 60.0 - 0.6 * std::sin(40.0 * M_PI / 180.0), 1e-3);
+        EXPECT_NEAR(mat->get<float>("xray_depth", -1), 60.0 - 0.6 * std::sin(40.0 * std::numbers::pi / 180.0), 1e-3);
         EXPECT_NEAR(mat->get<float>("cam_proj", -1), 2.0 / c.extent().y, 1e-6);
 
         // xray off writes only the radius, 0.
@@ -144,6 +145,35 @@ TEST(IsoCam, WritesTheCutParametersToItsMaterialOnly) {
     c.snap({1, 1});
     EXPECT_GT(zb::Vox::material()->get<float>("xray_radius", 0), 100.0f);
     EXPECT_EQ(zb::Vox::solid_material()->get<float>("xray_radius", -1), 0.0f);
+}
+
+// The cut stands closed while nothing hides the target, opens within a fraction of a second once
+// something does, and never reaches past the open ground around the target.
+TEST(IsoCam, CutOpensWhileTheTargetIsHiddenWithinItsRoom) {
+    auto mat = std::make_shared<zb::Material>();
+    IsoCam c;
+    c.set_cut_material(mat);
+    c.set_view_size(1280, 720);
+    const double full = 720 * 0.192;
+    c.target_hidden = false;
+    c.snap({0, 0});
+    EXPECT_EQ(mat->get<float>("xray_radius", -1), 0.0f);
+    c.target_hidden = true;
+    c.update(0.05);
+    EXPECT_GT(mat->get<float>("xray_radius", -1), 0.0f);
+    EXPECT_LT(mat->get<float>("xray_radius", -1), full * 0.5);
+    for (int i = 0; i < 12; ++i) c.update(1.0 / 60.0);
+    EXPECT_NEAR(mat->get<float>("xray_radius", -1), full, 1e-3);
+    // Two units of open ground: two units' worth of pixels (the view is 720 high, 20.83 units).
+    c.target_room = 2.0;
+    c.update(1.0 / 60.0);
+    EXPECT_NEAR(mat->get<float>("xray_radius", -1), 2.0 * 720 / c.extent().y, 1e-2);
+    // In the clear again it closes, a little slower than it opened.
+    c.target_hidden = false;
+    for (int i = 0; i < 12; ++i) c.update(1.0 / 60.0);
+    EXPECT_GT(mat->get<float>("xray_radius", -1), 0.0f);
+    for (int i = 0; i < 12; ++i) c.update(1.0 / 60.0);
+    EXPECT_EQ(mat->get<float>("xray_radius", -1), 0.0f);
 }
 
 }  // namespace

@@ -195,6 +195,92 @@ TEST(Cut, ATreeBesideThePlayerStaysWholeAWallInFrontIsCut) {
     }
 }
 
+// What the cut may open. The target's car stands on a street; a tall tower rises right behind it
+// and a lamp post stands beside it; a block stands between it and the camera.
+// - Without the block nothing hides the car: even with the cut forced open, not one pixel
+//   changes (the tower above the car on screen and the lamp beside it stay whole).
+// - With the block the cut opens a window in it: around the car the picture is the street as it
+//   is without the block (the car and the ground under it, not a floor or a hollow inside), and
+//   every changed pixel lies within the cut's radius of the car.
+TEST(Cut, OpensOnlyWhatStandsBetweenTheCameraAndTheTarget) {
+    NEED_GL();
+    auto mat = std::make_shared<zb::Material>(*zb::Vox::material());
+    mat->params.clear();
+    zb::Scene s;
+    s.env.background = hex("#000000");
+    s.env.ambient_energy = 0.5f;
+    s.sun.energy = 0.5f;
+    auto add = [&](const char* name, zb::Vox& v, zb::MaterialPtr m) {
+        auto n = zb::Node::make(name);
+        n->mesh = v.commit(std::move(m));
+        s.root->add_child(n);
+        return n;
+    };
+    const glm::dvec2 toward = -zb::IsoCam::SCREEN_UP, side = zb::IsoCam::SCREEN_RIGHT;
+    zb::Vox g;
+    g.flat(-60, -60, 60, 60, 0, hex("#505050"));
+    add("ground", g, mat);
+    zb::Vox car;
+    car.box(dvec3(0, 0.7, 0), dvec3(2.0, 1.4, 4.2), hex("#e0282e"));
+    add("car", car, zb::Vox::solid_material());
+    zb::Vox tower;  // its near wall 1.2 behind the car, 20 high
+    const glm::dvec2 t = -toward * 4.2;
+    tower.box(dvec3(t.x, 10, t.y), dvec3(4, 20, 4), hex("#3fa08f"));
+    add("tower", tower, mat);
+    zb::Vox lamp;  // 2.6 beside the car, a post with an arm
+    const glm::dvec2 l = side * 2.6;
+    lamp.box(dvec3(l.x, 2.2, l.y), dvec3(0.25, 4.4, 0.25), hex("#2b2b2e"));
+    lamp.box(dvec3(l.x, 4.3, l.y - 0.5), dvec3(0.3, 0.2, 1.0), hex("#2b2b2e"));
+    add("lamp", lamp, mat);
+    zb::Vox block;
+    const glm::dvec2 b = toward * 9.0;
+    block.box(dvec3(b.x, 6, b.y), dvec3(6, 12, 6), hex("#c0b090"));
+    for (bool portrait : {false, true}) {
+        const int w = portrait ? 360 : 640, h = portrait ? 640 : 360;
+        zb::IsoCam cam;
+        cam.set_cut_material(mat);
+        cam.set_portrait(portrait);
+        cam.set_view_size(w, h);
+        cam.target_hidden = true;  // the cut stands open: the shader alone decides what goes
+        cam.snap({0, 0});
+        auto shot = [&](bool cut) {
+            cam.xray = cut;
+            cam.place();
+            return zb::render_image(s, cam, w, h, 0);
+        };
+        const zb::Image open_street = shot(true), street = shot(false);
+        ASSERT_EQ(street.width, w);
+        int opened = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) opened += std::memcmp(open_street.at(x, y), street.at(x, y), 3) != 0;
+        EXPECT_EQ(opened, 0) << portrait;
+
+        auto blk = add("block", block, mat);
+        const zb::Image whole = shot(false), cut = shot(true);
+        blk->detach();
+        const glm::vec2 me = cam.project(glm::vec3(0, 0.6f, 0));
+        const float radius = float(cam.cut_radius());
+        // The block hid the car.
+        EXPECT_NE(std::memcmp(whole.at(int(me.x), int(me.y)), street.at(int(me.x), int(me.y)), 3), 0) << portrait;
+        int core = 0, core_same = 0, changed = 0, stray = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d = glm::length(glm::vec2(x, y) - me);
+                if (d < 0.3f * radius) {
+                    ++core;
+                    core_same += std::memcmp(cut.at(x, y), street.at(x, y), 3) == 0;
+                }
+                if (std::memcmp(cut.at(x, y), whole.at(x, y), 3) != 0) {
+                    ++changed;
+                    stray += d > 1.05f * radius;
+                }
+            }
+        EXPECT_EQ(core_same, core) << portrait;
+        EXPECT_GT(changed, core) << portrait;
+        EXPECT_EQ(stray, 0) << portrait;
+    }
+}
+
 // The window copy keeps the picture's colours (the view stores sRGB; a plain blit would decode it).
 TEST(Screen, CopyToTheWindowKeepsTheColours) {
     NEED_GL();

@@ -1,6 +1,8 @@
 // Draws offscreen through the shared hidden context and checks pixels.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "game/look/demo_scene.h"
 #include "game/look/vox.h"
 #include "platform/core/color.h"
@@ -257,7 +259,7 @@ TEST(Render, BlendingOrderTextsLastAndTransparentViews) {
     auto gn = zb::Node::make("decal");
     gn->mesh = glow.commit(zb::Vox::light_material());
     gn->position = {2.5f, 0, 3};
-    gn->rotation = glm::angleAxis(float(M_PI / 2), glm::vec3(1, 0, 0));  // face the camera
+    gn->rotation = glm::angleAxis(float(std::numbers::pi / 2), glm::vec3(1, 0, 0));  // face the camera
     s.root->add_child(gn);
 
     zb::View view(160, 160, 4);

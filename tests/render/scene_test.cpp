@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "platform/render/scene.h"
 
 namespace {
@@ -35,7 +37,7 @@ TEST(SceneGraph, TransformsAndVisibilityCompose) {
     root->add_child(a);
     a->add_child(b);
     a->position = {10, 0, 0};
-    a->set_rotation_y(float(M_PI / 2));  // +x turns to -z
+    a->set_rotation_y(float(std::numbers::pi / 2));  // +x turns to -z
     b->position = {2, 1, 0};
     const glm::vec3 p = b->global_position();
     EXPECT_NEAR(p.x, 10, 1e-5);

@@ -1,6 +1,8 @@
 // The kit's size and colour rules, its dialog frame, and the drawn icons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "platform/app/runtime.h"
@@ -62,6 +64,49 @@ TEST(UIK, ButtonTextColourFollowsLuminance) {
         EXPECT_EQ(b->styles[Button::DISABLED]->bg, UIK::GRAY);
         EXPECT_EQ(b->styles[Button::DISABLED]->border_color, UIK::GRAY_D);
         EXPECT_EQ(b->font_colors[Button::DISABLED], Color(1, 1, 1, 0.55f));
+    }
+}
+
+// A disabled button's text is drawn white at 0.55 straight on the grey box: none of its colour's
+// outline is left (the enabled button draws that outline, so the look of each state is seen).
+TEST(UIK, DisabledButtonTextIsPaleWhiteWithoutTheColoursOutline) {
+    if (!UIK::FONT_BLACK()) GTEST_SKIP() << "typeface missing";
+    for (const auto& [col, dark] : {std::pair{UIK::GREEN, UIK::GREEN_D}, std::pair{UIK::RED, UIK::RED_D}}) {
+        auto b = UIK::button("مأموریت‌ها", col, dark);
+        b->fit({{0, 0}, {420, 120}});
+        auto colours = [&] {
+            DrawList dl;
+            b->draw(dl, Color(1, 1, 1, 1));
+            std::vector<uint32_t> out;
+            for (const Vertex& v : dl.vertices()) out.push_back(v.rgba);
+            return out;
+        };
+        auto has = [](const std::vector<uint32_t>& cs, const Color& c) {
+            return std::find(cs.begin(), cs.end(), pack_color(c)) != cs.end();
+        };
+        const Color outline = darken(dark, 0.3f);
+        EXPECT_TRUE(has(colours(), outline)) << to_hex(col);
+        b->disabled = true;
+        const std::vector<uint32_t> off = colours();
+        EXPECT_FALSE(has(off, outline)) << to_hex(col);
+        EXPECT_TRUE(has(off, Color(1, 1, 1, 0.55f))) << to_hex(col);
+        EXPECT_TRUE(has(off, UIK::GRAY)) << to_hex(col);
+        for (uint32_t c : off) EXPECT_FALSE((c >> 24) > 0 && (c & 0xffffff) == (pack_color(outline) & 0xffffff));
+    }
+}
+
+// A counter is its minimum size whatever the height of its value's line: 330 by 96 design
+// pixels, so two of them and their gap fit the in-run display's column.
+TEST(UIK, CounterKeepsItsMinimumSize) {
+    for (bool portrait : {false, true}) {
+        PortraitGuard g(portrait);
+        Host host;
+        auto [panel, value] = UIK::counter("crown", UIK::GOLD);
+        PanelBox* p = static_cast<PanelBox*>(host.root().add(std::move(panel)));
+        value->text = "۴,۸۲۰";
+        host.layout();
+        EXPECT_NEAR(p->min_size().x, 330 * UIK::s, 1e-3) << portrait;
+        EXPECT_NEAR(p->min_size().y, 96 * UIK::s, 1e-3) << portrait;
     }
 }
 
@@ -152,6 +197,25 @@ TEST(UIK, DialogFrameFitsNarrowViewsAndCanOmitClose) {
     EXPECT_FLOAT_EQ(n.panel->custom_min_size.x, 720 - 24 * 0.6f);
     EXPECT_EQ(n.close, nullptr);
     EXPECT_EQ(n.title->parent()->children().size(), 1u);
+}
+
+// A field that fills the body's width (the settings screen's name field) stands as far in from the
+// frame's sides as the body's margin: 18 design pixels inside the frame's own 18, in portrait too.
+TEST(UIK, DialogBodyKeepsAMarginFromTheFrame) {
+    for (bool portrait : {false, true}) {
+        PortraitGuard g(portrait);
+        Host host;
+        host.set_view_size(portrait ? glm::vec2(720, 1280) : glm::vec2(1920, 1080));
+        DialogRecord d = UIK::dialog("تنظیمات", 1000);
+        auto* field = d.body->make<TextField>();
+        PanelBox* panel = d.panel;
+        host.root().add(std::move(d.root));
+        host.layout();
+        const float left = field->global_xform().apply({0, 0}).x - panel->global_xform().apply({0, 0}).x;
+        const float right = panel->size().x - left - field->size().x;
+        EXPECT_NEAR(left, 36 * UIK::s, 1e-3) << portrait;
+        EXPECT_NEAR(right, 36 * UIK::s, 1e-3) << portrait;
+    }
 }
 
 TEST(UIK, BarsCountersAndLabels) {

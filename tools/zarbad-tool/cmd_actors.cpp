@@ -11,6 +11,7 @@
 #include "game/world/chase_rules.h"
 #include "game/world/on_foot.h"
 #include "game/world/pacing.h"
+#include "game/look/iso_cam.h"
 #include "game/look/player_marker.h"
 #include "game/world/vehicle_fx.h"
 #include "game/world/world.h"
@@ -25,11 +26,12 @@ using namespace zbtool;
 
 static Command actorshot_cmd(
     "actorshot",
-    "actorshot FILE.png [--seconds S] [--seed N] [--stars N] [--portrait] [--foot] [--roadblock]   chase actors on screen",
+    "actorshot FILE.png [--seconds S] [--seed N] [--stars N] [--portrait] [--foot] [--roadblock] [--no-cut]\n"
+    "                        chase actors on screen",
     [](const Args& a) {
         if (a.empty()) {
             std::fprintf(stderr, "usage: zarbad-tool actorshot FILE.png [--seconds S] [--seed N] [--stars N] [--portrait] "
-                                 "[--foot] [--roadblock]\n");
+                                 "[--foot] [--roadblock] [--no-cut]\n");
             return 2;
         }
         double seconds = 8;
@@ -53,6 +55,36 @@ static Command actorshot_cmd(
             std::fprintf(stderr, "zarbad-tool: the run has no player car\n");
             return 1;
         }
+        // The roadblock the world would set ahead of the player, for the way it drives and then
+        // for the four ways along the roads: the first whose strip and cars the city's blocks
+        // leave in view is taken (else the first). The player's car comes up to it and stops a
+        // little short of the spike strip, heading for it, so the picture holds both.
+        zb::pace::RoadblockPlan plan;
+        if (roadblock) {
+            const glm::vec3 up(zb::IsoCam::toward_camera());
+            auto seen = [&](zb::Vec2 p) {
+                return !w.city().sight_blocked(glm::vec3(p.x, 0.3f, p.y), up) &&
+                       !w.city().sight_blocked(glm::vec3(p.x, 1.0f, p.y), up);
+            };
+            const zb::Vec2 v = w.player->vel;
+            const zb::Vec2 ways[5] = {v, {1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+            bool planned = false;
+            for (const zb::Vec2& way : ways) {
+                if (way.x == 0 && way.y == 0) continue;
+                const zb::pace::RoadblockPlan p = zb::pace::plan_roadblock(w.player->pos, way, 4);
+                const bool in_view = seen(p.strip_centre) && seen(p.cars[0].pos) && seen(p.cars[1].pos);
+                if (in_view || !planned) plan = p;
+                planned = true;
+                if (in_view) break;
+            }
+            const zb::Vec2 d(static_cast<float>(plan.d.x), static_cast<float>(plan.d.y));
+            const zb::Vec2 lane(-d.y * 1.5f, d.x * 1.5f);
+            w.player->place(plan.strip_centre - d * 9.0f + lane, std::atan2(d.y, d.x));
+            w.player->vel = d * 6.0f;
+            for (int k = 0; k < 64 && w.city().update_stream(w.player->pos, 4) > 0; ++k) {
+            }
+        }
+
         zb::WorldScene ws(w);
         zb::NodePtr root = ws.scene.root;
         const float dt = 1.0f / 60.0f;
@@ -69,16 +101,14 @@ static Command actorshot_cmd(
             root->add_child(n);
         }
 
-        // A roadblock ahead: two police cars in a V and the strip in front of them.
-        glm::vec2 look = w.chase_pos;
+        // The roadblock: two police cars in a V and the strip in front of them.
+        glm::vec2 look = w.player->pos;
         if (roadblock) {
-            zb::pace::RoadblockPlan p = zb::pace::plan_roadblock(w.player->pos, w.player->vel, 4);
-            for (const auto& rc : p.cars)
-                if (zb::Cop* c = w._add_cop(rc.pos, rc.heading, p.model)) c->roadblock = true;
+            for (const auto& rc : plan.cars)
+                if (zb::Cop* c = w._add_cop(rc.pos, rc.heading, plan.model)) c->roadblock = true;
             zb::NodePtr strip = zb::Node::make("Spikes");
-            strip->mesh = zb::pace::spike_mesh(p);
+            strip->mesh = zb::pace::spike_mesh(plan);
             root->add_child(strip);
-            look = p.strip_centre;
         }
 
         // The player on foot, with officers from the police cars near him.
@@ -129,8 +159,18 @@ static Command actorshot_cmd(
         }
         for (int k = 0; k < 64 && w.city().update_stream(look, 4) > 0; ++k) {
         }
+        // The see-through cut stays on the player, as in the game, and opens when the city hides
+        // the player (or the runner) from the camera.
+        const glm::vec3 up(zb::IsoCam::toward_camera());
+        auto runner_hidden = [&] {
+            for (float y : {0.4f, 1.0f, 1.6f})
+                if (w.city().sight_blocked(glm::vec3(runner->pos.x, y, runner->pos.y), up)) return true;
+            return false;
+        };
+        w.cam.xray = !has_flag(a, "--no-cut");
+        w.cam.target_hidden = runner ? runner_hidden() : w.target_hidden();
+        w.cam.target_room = runner ? std::max(1.0f, w.city().room_around(runner->pos, 8.0f)) : w.target_room();
         w.cam.snap(glm::dvec2(look));
-        // The see-through cut stays on the player, as in the game, wherever the picture looks.
         w.cam.target = glm::dvec2(runner ? runner->pos : w.player->pos);
         w.cam.place();
         ws.sync();
@@ -141,7 +181,9 @@ static Command actorshot_cmd(
             return 1;
         }
         zb::write_png(a[0], img);
-        std::printf("%s: stars=%d cars=%zu officers=%zu heli=%d\n", a[0].c_str(), w.stars, w.cars.size(), officers.size(),
+        std::printf("%s: stars=%d cars=%zu officers=%zu heli=%d", a[0].c_str(), w.stars, w.cars.size(), officers.size(),
                     hc.heli ? 1 : 0);
+        if (hc.heli) std::printf(" heli_height=%.1f roofs_under=%.1f", hc.heli->alt, w.city().roof_near(hc.heli->pos, zb::Heli::REACH));
+        std::printf("\n");
         return 0;
     });

@@ -92,9 +92,25 @@ void light_scene(zb::Scene& s, bool night, const std::string& theme) {
     }
 }
 
+// How a city picture is taken: by night, in landscape, without the see-through cut, and with a
+// view that holds a whole block and its streets.
+struct ShotLook {
+    bool night = false, landscape = false, no_cut = false, wide = false;
+};
+
+ShotLook shot_look(const Args& a) {
+    ShotLook l;
+    l.night = has_flag(a, "--night");
+    l.landscape = has_flag(a, "--landscape");
+    l.no_cut = has_flag(a, "--no-cut");
+    l.wide = has_flag(a, "--wide");
+    return l;
+}
+
 // Streams the city around a ground point and writes it under the chase camera; prints one line.
-int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool night, bool landscape,
+int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, const ShotLook& look,
                const std::string& file) {
+    const bool night = look.night, landscape = look.landscape;
     const int w = landscape ? 1280 : 720, h = landscape ? 720 : 1280;
     zb::Blocks::apply_theme(theme);
     zb::Scene scene;
@@ -108,7 +124,20 @@ int shoot_city(const std::string& theme, long long seed, glm::dvec2 focus, bool 
     zb::IsoCam cam;
     cam.set_portrait(!landscape);
     cam.set_view_size(w, h);
+    cam.xray = !look.no_cut;
+    // The focus stands for a figure there: the cut opens only when the blocks hide it.
+    const glm::dvec3 up = zb::IsoCam::toward_camera();
+    cam.target_hidden = city.sight_blocked(glm::dvec3(focus.x, 0.5, focus.y), up) ||
+                        city.sight_blocked(glm::dvec3(focus.x, 1.2, focus.y), up);
+    double room = 8.0;
+    for (const zb::GroundRect& g : city.solids_near(focus, room)) {
+        const double dx = std::max({g.pos.x - focus.x, 0.0, focus.x - g.pos.x - g.size.x});
+        const double dz = std::max({g.pos.y - focus.y, 0.0, focus.y - g.pos.y - g.size.y});
+        room = std::min(room, std::hypot(dx, dz));
+    }
+    cam.target_room = std::max(1.0, room);
     cam.snap(focus);
+    if (look.wide) cam.size *= 1.7f;
     std::string err;
     zb::Image img = zb::render_image(scene, cam, w, h, 4, &err);
     if (img.width == 0) {
@@ -135,7 +164,7 @@ glm::dvec2 chunk_centre(long long i, long long j) {
 
 static Command cityshot_cmd(
     "cityshot",
-    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] FILE.png\n"
+    "cityshot --seed S --theme T (--at X Z | --key I J) [--night] [--landscape] [--no-cut] [--wide] FILE.png\n"
     "                        the streamed city around a ground point or a chunk's centre under the chase camera",
     [](const Args& a) {
         long long seed = 0;
@@ -159,10 +188,10 @@ static Command cityshot_cmd(
         if (!ok) {
             std::fprintf(stderr,
                          "usage: zarbad-tool cityshot --seed S --theme T (--at X Z | --key I J) [--night] "
-                         "[--landscape] FILE.png\n");
+                         "[--landscape] [--no-cut] [--wide] FILE.png\n");
             return 2;
         }
-        return shoot_city(theme, seed, glm::dvec2(x, z), has_flag(a, "--night"), has_flag(a, "--landscape"), file);
+        return shoot_city(theme, seed, glm::dvec2(x, z), shot_look(a), file);
     });
 
 // ---- parcels: one picture per block kind of a theme ----
@@ -171,7 +200,7 @@ static Command cityshot_cmd(
 
 static Command parcels_cmd(
     "parcels",
-    "parcels DIR [--theme T] [--seed S] [--night] [--landscape]\n"
+    "parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut] [--wide] [--only K,K]\n"
     "                        KIND.png for each kind the theme's layout gives, the first found in a spiral from "
     "(0, 0)",
     [](const Args& a) {
@@ -179,7 +208,9 @@ static Command parcels_cmd(
         const std::string theme = flag_value(a, "--theme", "tehran");
         const std::string dir = a.empty() || a[0].rfind("--", 0) == 0 ? "" : a[0];
         if (dir.empty() || !to_int(flag_value(a, "--seed", "1"), &seed)) {
-            std::fprintf(stderr, "usage: zarbad-tool parcels DIR [--theme T] [--seed S] [--night] [--landscape]\n");
+            std::fprintf(stderr,
+                         "usage: zarbad-tool parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut] "
+                         "[--wide] [--only K,K]\n");
             return 2;
         }
         std::error_code ec;
@@ -200,9 +231,11 @@ static Command parcels_cmd(
                     const std::string k = zb::Blocks::kind_at(int32_t(i), int32_t(j), seed);
                     if (!found.count(k)) found[k] = {i, j};
                 }
-        const bool night = has_flag(a, "--night"), landscape = has_flag(a, "--landscape");
+        const ShotLook look = shot_look(a);
         int rc = 0;
+        const std::string only = "," + flag_value(a, "--only", "") + ",";
         for (const std::string& k : kinds) {
+            if (only != ",," && only.find("," + k + ",") == std::string::npos) continue;
             const auto it = found.find(k);
             if (it == found.end()) {
                 std::printf("missing %s\n", k.c_str());
@@ -211,7 +244,7 @@ static Command parcels_cmd(
             std::printf("%s %lld %lld\n", k.c_str(), it->second.first, it->second.second);
             std::fflush(stdout);
             const std::string file = (std::filesystem::path(dir) / (k + ".png")).string();
-            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), night, landscape, file) != 0)
+            if (shoot_city(theme, seed, chunk_centre(it->second.first, it->second.second), look, file) != 0)
                 rc = 1;
         }
         return rc;

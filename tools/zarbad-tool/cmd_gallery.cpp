@@ -6,6 +6,8 @@
 #include "platform/app/app.h"
 #include "platform/core/files.h"
 #include "platform/render/gl.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/renderer.h"
 #include "platform/render/png.h"
 #include "platform/ui/gl_backend.h"
 #include "platform/ui/host.h"
@@ -19,7 +21,14 @@ std::vector<std::pair<std::string, GalleryView::Build>>& GalleryView::all() {
     static std::vector<std::pair<std::string, Build>> v;
     return v;
 }
-GalleryView::GalleryView(std::string name, Build build) { all().emplace_back(std::move(name), std::move(build)); }
+std::vector<std::pair<std::string, GalleryView::Settle>>& GalleryView::settlers() {
+    static std::vector<std::pair<std::string, Settle>> v;
+    return v;
+}
+GalleryView::GalleryView(std::string name, Build build, Settle settle) {
+    if (settle) settlers().emplace_back(name, std::move(settle));
+    all().emplace_back(std::move(name), std::move(build));
+}
 
 namespace {
 
@@ -59,6 +68,12 @@ int run_gallery(const Args& a) {
             std::fprintf(stderr, "zarbad-tool: interface shader: %s\n", gl.error().c_str());
             return 1;
         }
+        // The interface's own 3D views (garage previews, car thumbnails) draw with this one.
+        zb::Renderer renderer;
+        if (!renderer.init()) {
+            std::fprintf(stderr, "zarbad-tool: renderer: %s\n", renderer.error().c_str());
+            return 1;
+        }
         for (auto& [name, build] : GalleryView::all()) {
             if (!only.empty() && only != name) continue;
             zb::UIK::set_portrait(sz.portrait);
@@ -67,11 +82,17 @@ int run_gallery(const Args& a) {
             build(host.root());
             host.layout();
             host.layout();  // wrapped texts settle their height after the first pass
+            for (auto& [sname, settle] : GalleryView::settlers())
+                if (sname == name) settle(host, renderer);
             // Let the views' own start-up animations finish (held buttons squash).
             for (int i = 0; i < 30; ++i) zb::ui::Tweens::main().step(1.f / 60.f);
             host.layout();
             zb::ui::DrawList dl;
             host.draw(dl, {sz.w, sz.h});
+            zb::OffscreenView::render_live(renderer);
+            host.layout();
+            host.draw(dl, {sz.w, sz.h});
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, sz.w, sz.h);
             glClearColor(0.16f, 0.2f, 0.27f, 1.f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -40,6 +40,7 @@ static Command shellshot_cmd(
         so.legacy_path = (dir / "none.cfg").string();
         zb::Save save(so);
         save.start({});
+        save.tutorial_seen = true;  // the views of a run, not the steering tutorial before it
         int rc = 0;
         {
             zb::Main shell(app, save, nullptr, zb::Main::Options{});

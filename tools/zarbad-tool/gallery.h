@@ -9,12 +9,23 @@
 
 #include "platform/ui/control.h"
 
+namespace zb {
+class Renderer;
+namespace ui {
+class Host;
+}
+}  // namespace zb
+
 namespace zbtool {
 
 struct GalleryView {
     using Build = std::function<void(zb::ui::Control& root)>;
-    GalleryView(std::string name, Build build);
+    // Runs after the build and before the picture: views that live over several frames (screens
+    // that pop in, 3D previews, pictures drawn a frame at a time) play their frames here.
+    using Settle = std::function<void(zb::ui::Host& host, zb::Renderer& renderer)>;
+    GalleryView(std::string name, Build build, Settle settle = nullptr);
     static std::vector<std::pair<std::string, Build>>& all();
+    static std::vector<std::pair<std::string, Settle>>& settlers();
 };
 
 }  // namespace zbtool

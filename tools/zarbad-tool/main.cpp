@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/core/parse_real.h"
 #include "tool.h"
 
 namespace zbtool {
@@ -39,10 +40,7 @@ bool to_int(const std::string& s, long long* out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
-bool to_double(const std::string& s, double* out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
+bool to_double(const std::string& s, double* out) { return zb::parse_real(s, out) == zb::RealParse::Ok; }
 
 }  // namespace zbtool
 

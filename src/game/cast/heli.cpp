@@ -10,6 +10,7 @@
 #include "game/world/car.h"
 #include "game/cast/disc_mesh.h"
 #include "game/look/vox.h"
+#include "platform/core/float_math.h"
 
 namespace zb {
 
@@ -91,7 +92,17 @@ void Heli::build() {
 
 void Heli::place(Vec2 p) {
     pos = p;
-    if (node) node->position = glm::vec3(p.x, height, p.y);
+    alt = std::max(height, roofs ? roofs(p, REACH) + CLEARANCE : 0.0f);
+    if (node) node->position = glm::vec3(p.x, alt, p.y);
+}
+
+float Heli::wanted_alt() const {
+    if (!roofs) return height;
+    // Where it is and where it will be in half a second and a second.
+    float top = roofs(pos, REACH);
+    top = std::max(top, roofs(pos + vel * 0.5f, REACH));
+    top = std::max(top, roofs(pos + vel * 1.0f, REACH));
+    return std::max(height, top + CLEARANCE);
 }
 
 void Heli::step(float dt, Vec2 target, Vec2 target_vel) {
@@ -110,14 +121,20 @@ void Heli::step(float dt, Vec2 target, Vec2 target_vel) {
     }
     pos += vel * dt;
 
-    if (sp > 1.0f) heading += wrap_angle(std::atan2(vel.y, vel.x) - heading) * std::min(1.0f, 2.0f * dt);
+    // Climb briskly toward what the roofs ahead ask for, sink back slowly once past them, and
+    // never be lower than the roofs right under the craft allow.
+    const float want = wanted_alt();
+    alt += (want - alt) * std::min(1.0f, (want > alt ? 4.0f : 0.8f) * dt);
+    if (roofs) alt = std::max(alt, roofs(pos, REACH) + CLEARANCE);
+
+    if (sp > 1.0f) heading += wrap_angle(atan2_f(vel.y, vel.x) - heading) * std::min(1.0f, 2.0f * dt);
     float dip = std::min(0.2f, sp * 0.01f);
 
     spot_pos = Vec2(target.x + 0.6f * std::sin(2.1f * _t), target.y + 0.6f * std::cos(1.7f * _t));
     spot_on = !leaving;
 
     if (node) {
-        node->position = glm::vec3(pos.x, height + 0.3f * std::sin(1.3f * _t), pos.y);
+        node->position = glm::vec3(pos.x, alt + 0.3f * std::sin(1.3f * _t), pos.y);
         node->rotation = glm::angleAxis(-heading, glm::vec3(0, 1, 0)) * glm::angleAxis(-dip, glm::vec3(0, 0, 1));
         rotor->rotation = glm::angleAxis(rotor_a, glm::vec3(0, 1, 0));
         tail->rotation = glm::angleAxis(tail_a, glm::vec3(0, 0, 1));

@@ -7,6 +7,7 @@
 
 #include "game/world/car.h"
 #include "game/cast/car_models.h"
+#include "platform/core/float_math.h"
 #include "platform/core/rng.h"
 
 namespace zb {
@@ -23,7 +24,7 @@ Officer::Vec2 Officer::fwd() const { return Vec2(std::cos(ang), std::sin(ang)); 
 void Officer::step(float dt, Vec2 target, bool target_in_water) {
     Vec2 d = target - pos;
     float dist = glm::length(d);
-    float want = std::atan2(d.y, d.x);
+    float want = atan2_f(d.y, d.x);
     if (dist > 0.05f) {
         float diff = wrap_angle(want - ang);
         ang += std::clamp(diff, -TURN * dt, TURN * dt);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -15,7 +16,7 @@ MeshPtr Runner::ripple_mesh() {
         Vox b;
         const Color col(0.92f, 0.97f, 1.0f, 1.0f);
         for (int k = 0; k < 12; ++k) {
-            double a = 2.0 * M_PI * k / 12.0;
+            double a = 2.0 * std::numbers::pi * k / 12.0;
             b.box(glm::dvec3(0.62 * std::cos(a), 0.0, 0.62 * std::sin(a)), glm::dvec3(0.22, 0.04, 0.22), col);
         }
         return b.commit(Vox::glow_material());
@@ -85,7 +86,7 @@ void Runner::step(float dt) {
         Vec2 at = pos - fwd() * 0.8f;
         if (fig.node) fig.node->position = glm::vec3(at.x, WATER_Y - 0.3f + 0.03f * std::sin(2.0f * _t), at.y);
         fig.arm_a[0] = -0.8f * _t;
-        fig.arm_a[1] = -0.8f * _t + static_cast<float>(M_PI);
+        fig.arm_a[1] = -0.8f * _t + static_cast<float>(std::numbers::pi);
         float kick = 0.3f * std::sin(2.5f * _t);
         fig.leg_a[0] = kick;
         fig.leg_a[1] = -kick;

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/cast/road_lattice.h"
+#include "platform/core/float_math.h"
 
 namespace zb {
 
@@ -21,7 +22,7 @@ Traffic::Traffic() {
 void Traffic::start_lane(Vec2 p, glm::ivec2 d, float lane_offset) {
     dir = d;
     lane = lane_offset;
-    place(p, std::atan2(static_cast<float>(d.y), static_cast<float>(d.x)));
+    place(p, atan2_f(static_cast<float>(d.y), static_cast<float>(d.x)));
     vel = fwd() * cruise;
     _targets.clear();
 }

@@ -265,6 +265,64 @@ public:
     void _persepolis();
     void _roses();
 
+    // ---- shared pieces of the Shomal, Kermanshah, Ahvaz, Mashhad and Shiraz parcels ----
+    // (parcels/shomal.cpp, kermanshah.cpp, ahvaz.cpp, mashhad.cpp, shiraz.cpp)
+    // The tree grid of the Shomal groves: 5 x 5 jittered cells; a cell in a clearing costs two
+    // draws, one with a tree five, or eight with a second tree beside it.
+    void _grove(double cypress_share, double second_share, bool (*clearing)(const Blocks&, double, double));
+    bool cabin = false;  // the forest's log cabin stands (read by its clearings)
+    void _picker(double x, double z, const Color& shirt);
+    // Kermanshah's layered rock cliff (its one solid, 2 (n - 1) draws for n layers) and the arch
+    // carved into a +z cliff face (no solid, no draw).
+    static int cliff_layers(double h);
+    void _cliff(double x0, double z0, double x1, double z1, double h);
+    static int arch_head_slabs(double span);
+    void _cliff_arch(double x0, double x1, double h, double z, bool rider);
+    void _pumpjack(double x, double z);
+    // A Shiraz pool: a kerb from the parcel top to `top`, its water 0.03 above and 0.2 inside; the
+    // kerb is solid.
+    void _shiraz_pool(double x0, double z0, double x1, double z1, double top);
+
+    // ---- helpers of the service, special, common-lot and harbour parcels ----
+    // The school sign names, the same six in every city.
+    static const std::vector<std::string> SCHOOL_NAMES;
+    // Adds a zone over the block-local rectangle x0..x1 by z0..z1 (stored in world coordinates).
+    Zone& _zone(const std::string& type, double x0, double z0, double x1, double z1);
+    // One stunt ramp with its foot at (x0, zc), climbing along +x (dx 1) or -x (dx -1).
+    void _ramp(double x0, double zc, double dx);
+    // One moored wooden boat on the water, its bow turned by rot.
+    void _lenj(double x, double z, double rot, const Color& wood, const Color& trim);
+
+    // ---- helpers of the corridors, the countryside, the airport and the landmarks of Tehran,
+    // Isfahan and Tabriz (parcels/corridors.cpp, countryside.cpp, tehran.cpp, isfahan.cpp,
+    // tabriz.cpp) ----
+    // n props of one type along x at z from x0 every `step`, each turned by a drawn rotation.
+    void _turned_row_x(double x0, double step, int n, double z, const std::string& type);
+    // Seven lane dashes along a corridor's carriageway, centred on z.
+    void _lane_dashes(double z);
+    // The river corridor's sign text in a theme.
+    static std::string river_name(const std::string& theme_id);
+    void _nature_plot(const std::string& plot, double x0, double z0);
+    void _runway(int qx);
+    void _terminal();
+    void _apron_tower();
+    // A basin from the parcel top up to `top` with its water surface at `wy`, inset by `inset`
+    // from the rim; drawn only (the caller adds the solid: such a pool is no water of the chase).
+    void _basin(double x0, double z0, double x1, double z1, double top, double wy, double inset, const Color& rim,
+                const Color& water);
+    // A portal's face in three layers on a +z face at zf, centred on cx, each given by its width
+    // and top and standing slightly prouder than the one behind it.
+    struct PortalLayer {
+        double w, top;
+        Color col;
+    };
+    void _portal_layers(double cx, double zf, const PortalLayer* layers, int n);
+    // The tile square that every Isfahan and Tabriz landmark lays first.
+    void _tile_square();
+    // The Tabriz snow: at most this many tries for at most this many patches.
+    static constexpr int SNOW_TRIES = 40;
+    static constexpr int SNOW_MAX = 5;
+
     // Whether the old-quarter flag is set for this build (kinds "old", and "mosque"/"bazaar" in
     // districts 6 and 7).
     bool old_quarter = false;

@@ -10,9 +10,8 @@
 #include "game/city/blocks.h"
 #include "game/city/props.h"
 #include "game/look/vox.h"
-#include "platform/text/font.h"
-#include "platform/text/text_mesh.h"
 #include "platform/core/int_math.h"
+#include "platform/render/text3d.h"
 
 namespace zb {
 
@@ -87,8 +86,6 @@ MaterialPtr City::pane_material() {
 }
 
 NodePtr City::make_sign(const SignText& t) {
-    static const text::FontPtr FONT = text::Font::asset("fonts/Vazirmatn-Black.ttf");
-    if (!FONT) return nullptr;
     text::Text3D opts;
     opts.font_px = t.font_size;
     opts.pixel_size = float(t.pixel_size);
@@ -96,8 +93,8 @@ NodePtr City::make_sign(const SignText& t) {
     opts.color = t.color;
     opts.outline_color = t.outline;
     opts.billboard = false;  // fixed on its face, readable from the front only
-    MeshPtr mesh = text::make_text_mesh(FONT, t.text, opts);
-    if (!mesh || mesh->empty()) return nullptr;
+    MeshPtr mesh = text::make_text3d("fonts/Vazirmatn-Black.ttf", t.text, opts);
+    if (mesh->empty()) return nullptr;  // no typeface, or a build without the text renderer
     // A sign goes with its wall when the see-through cut opens the wall.
     for (Surface& s : mesh->surfaces)
         if (s.material) s.material->cut_from = Vox::material();
@@ -110,9 +107,9 @@ NodePtr City::make_sign(const SignText& t) {
 }
 
 void City::warm_sign_texts() {
-    static const text::FontPtr FONT = text::Font::asset("fonts/Vazirmatn-Black.ttf");
+    static const std::string FONT = "fonts/Vazirmatn-Black.ttf";
     static std::string warmed;  // shaping every name takes milliseconds: once per theme
-    if (!FONT || warmed == Blocks::theme) return;
+    if (!text::has_text3d_maker() || warmed == Blocks::theme) return;
     warmed = Blocks::theme;
     const SignText st;
     text::Text3D opts;
@@ -122,8 +119,8 @@ void City::warm_sign_texts() {
     // The names the theme gives blocks, and the fixed words some parcels write.
     for (const auto* list : {&Blocks::SHOPS, &Blocks::PLAZA_NAMES, &Blocks::METRO_NAMES, &Blocks::FACTORY_NAMES,
                              &Blocks::BOULEVARDS, &Blocks::HIGHWAYS})
-        for (const std::string& name : *list) text::warm_text(FONT, name, opts);
-    for (const char* word : {"بانک", "ریال", "زرباد!", "تعقیب و گریز", "۰۱۲۳۴۵۶۷۸۹"}) text::warm_text(FONT, word, opts);
+        for (const std::string& name : *list) text::warm_text3d(FONT, name, opts);
+    for (const char* word : {"بانک", "ریال", "زرباد!", "تعقیب و گریز", "۰۱۲۳۴۵۶۷۸۹"}) text::warm_text3d(FONT, word, opts);
 }
 
 glm::mat4 City::prop_matrix(const glm::dvec3& pos, double rot, double scale) {
@@ -148,6 +145,7 @@ std::unique_ptr<Chunk> City::make_chunk(ChunkKey k, int64_t seed, bool night, bo
     c->zones = std::move(b.zones);
     c->waters = std::move(b.waters);
     c->spots = std::move(b.spots);
+    c->sky.build(b.m, b.origin);
 
     c->node = Node::make("Chunk_" + std::to_string(k.i) + "_" + std::to_string(k.j));
     c->node->position = glm::vec3(float(b.origin.x), 0.0f, float(b.origin.y));
@@ -284,6 +282,44 @@ std::vector<GroundRect> City::solids_near(const glm::dvec2& p, double r) const {
             if (g.overlaps(sq)) out.push_back(g);
     });
     return out;
+}
+
+double City::roof_near(const glm::dvec2& p, double r) const {
+    double top = 0.0;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !(r >= 0.0) || r > 1e6) return top;
+    // A chunk's blocks may reach a little past its own key square.
+    _each_chunk_near(p, r + 2.0, [&](const Chunk& c) { top = std::max(top, c.sky.highest_near(p, r)); });
+    return top;
+}
+
+bool City::sight_blocked(const glm::dvec3& from, const glm::dvec3& dir) const {
+    const double run = std::hypot(dir.x, dir.z);
+    if (!(dir.y > 1e-3) || !(run > 1e-6) || !std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(from.z))
+        return false;
+    double highest = 0.0;
+    for (const auto& [k, ch] : chunks) highest = std::max(highest, ch->sky.highest);
+    // Ground steps of half a cell, so a wall one cell thick is never stepped over.
+    const double step = 0.5 * Skyline::CELL;
+    const glm::dvec2 g(dir.x / run, dir.z / run);
+    const double rise = dir.y / run * step;
+    // The march starts one cell out: the cells are coarser than the walls, and a cell shared
+    // with a wall just behind the point must not count as one in front of it.
+    glm::dvec2 p = glm::dvec2(from.x, from.z) + g * Skyline::CELL;
+    double y = from.y + 2.0 * rise;
+    const Chunk* ch = nullptr;
+    ChunkKey at{};
+    while (y <= highest) {
+        const ChunkKey k = key_of(p);
+        if (!ch || k != at) {
+            at = k;
+            auto it = chunks.find(k);
+            ch = it == chunks.end() ? nullptr : it->second.get();
+        }
+        if (ch && ch->sky.at(p) > y) return true;
+        p += g * step;
+        y += rise;
+    }
+    return false;
 }
 
 std::vector<GroundRect> City::waters_near(const glm::dvec2& p, double r) const {

@@ -16,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "game/city/blocks.h"
+#include "game/city/skyline.h"
 #include "platform/render/mesh.h"
 #include "platform/render/scene.h"
 
@@ -48,6 +49,7 @@ struct Chunk {
     std::vector<Zone> zones;
     std::vector<GroundRect> waters;
     std::vector<ParkSpot> spots;
+    Skyline sky;  // heights of the block's mesh
     std::string kind;
 };
 
@@ -123,6 +125,11 @@ public:
     std::optional<LanePoint> random_lane_point(const glm::dvec2& center, double min_d, double max_d, Rng& rng,
                                                const glm::dvec2& ahead = glm::dvec2(0.0)) const;
     bool hard_ground(const glm::dvec2& p) const;
+    // The highest the loaded blocks reach over the square p +- r (0 over open ground).
+    double roof_near(const glm::dvec2& p, double r) const;
+    // Whether the line of sight from a point toward the camera (dir, rising) runs into the
+    // loaded blocks.
+    bool sight_blocked(const glm::dvec3& from, const glm::dvec3& dir) const;
     // Breaks the live prop that `prop` (a copy from props_near) names: its chunk, type and
     // instance index, checked against the chunk's own record. False when it is gone or already
     // broken; then no event is raised.

@@ -8,8 +8,7 @@
 
 #include "game/look/vox.h"
 #include "platform/core/rng.h"
-#include "platform/text/font.h"
-#include "platform/text/text_mesh.h"
+#include "platform/render/text3d.h"
 
 namespace zb {
 
@@ -70,12 +69,10 @@ text::Text3D text3d_of(const Fx::TextStyle& st) {
 
 void Fx::warm_text(const std::string& msg) {
     const TextStyle st;
-    static const text::FontPtr font = text::Font::asset("fonts/" + st.font + ".ttf");
-    text::warm_text(font, msg, text3d_of(st));
+    text::warm_text3d("fonts/" + st.font + ".ttf", msg, text3d_of(st));
 }
 
 NodePtr Fx::make_floating_text(const TextStyle& st) {
-    static const text::FontPtr font = text::Font::asset("fonts/" + st.font + ".ttf");
     text::Text3D o;
     o.font_px = st.font_size;
     o.pixel_size = st.pixel_size;
@@ -85,7 +82,7 @@ NodePtr Fx::make_floating_text(const TextStyle& st) {
     o.billboard = st.billboard;
     o.on_top = st.no_depth;
     auto n = Node::make("text");
-    n->mesh = text::make_text_mesh(font, st.msg, o);  // no surface when the typeface is missing
+    n->mesh = text::make_text3d("fonts/" + st.font + ".ttf", st.msg, o);  // no surface without a typeface
     n->render_priority = st.render_priority;
     return n;
 }

@@ -37,7 +37,13 @@ void IsoCam::set_portrait(bool on) {
 void IsoCam::snap(const glm::dvec2& point) {
     target = point;
     focus_ = point;
+    open_ = target_hidden ? 1.0 : 0.0;
     place();
+}
+
+glm::dvec3 IsoCam::toward_camera() {
+    const double yaw = YAW * DEG, pitch = PITCH * DEG;
+    return {std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
 }
 
 void IsoCam::shake(double amount) { shake_ = std::max(shake_, amount); }
@@ -74,8 +80,9 @@ void IsoCam::update(double dt) {
     else k = std::min(1.0, 1.5 * dt);
     size_ += (want_size - size_) * k;
     size = float(size_);
-    // 3. Shake decay.
+    // 3. Shake decay; the cut opens quickly when the target is hidden and closes a little slower.
     shake_ = std::max(0.0, shake_ - 2.5 * dt);
+    open_ = target_hidden ? std::min(1.0, open_ + 6.0 * dt) : std::max(0.0, open_ - 3.0 * dt);
     // 4. Placement.
     place();
 }
@@ -94,8 +101,7 @@ void IsoCam::place() {
         const double oz = rng.range(-1.0, 1.0);
         look += glm::dvec3(ox, 0.0, oz) * (shake_ * 0.6);
     }
-    const double yaw = YAW * DEG, pitch = PITCH * DEG;
-    const glm::dvec3 dir(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    const glm::dvec3 dir = toward_camera();
     look_at(glm::vec3(look + dir * DIST), glm::vec3(look), glm::vec3(0, 1, 0));
 
     Material* m = cut_ ? cut_.get() : Vox::material().get();
@@ -108,7 +114,9 @@ void IsoCam::place() {
     m->set("xray_pos", project(p));
     m->set("xray_depth", depth_of(p));
     m->set("xray_mode", portrait ? 1 : 0);
-    m->set("xray_radius", float(cut_radius()));
+    // Pixels per world unit: the view is drawn 1:1 into a render of the viewport's size.
+    const double ppu = double(viewport.y) / std::max(1e-6, double(extent().y));
+    m->set("xray_radius", float(std::min(cut_radius(), std::max(0.0, target_room) * ppu) * open_));
     m->set("cam_proj", projection()[1][1]);
 }
 

@@ -5,6 +5,7 @@
 // The world writes target, look_vel and extra_size every tick; update() eases and places the
 // camera once per displayed frame.
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/render/mesh.h"
 #include "platform/render/scene.h"
@@ -30,6 +31,12 @@ public:
     double base_size = LANDSCAPE_SIZE;
     bool portrait = false;
     bool xray = true;          // off passes a cut radius of 0
+    // Whether something stands between the camera and the target; written by the world every
+    // tick. The cut opens while it does and closes again when the target stands in the clear.
+    bool target_hidden = true;
+    // Open ground around the target (world units to the nearest building); the cut keeps within
+    // it, so an opened building shows the street under the target, not its own floor.
+    double target_room = 1e9;
 
     IsoCam();
 
@@ -40,6 +47,10 @@ public:
     glm::dvec2 focus() const { return focus_; }
     double shake_amount() const { return shake_; }
     double eased_size() const { return size_; }
+    // How far the cut is open, 0 to 1 (it follows target_hidden in a fraction of a second).
+    double cut_open() const { return open_; }
+    // The direction from a ground point toward the camera (unit length, rising).
+    static glm::dvec3 toward_camera();
 
     // Size of the rendered image in pixels. Until it is given the camera assumes it is not yet in
     // a view (the portrait look-ahead then takes a 720 by 1280 view).
@@ -53,7 +64,8 @@ public:
 
     // The material that receives the cut (the shared voxel material unless a test gives another).
     void set_cut_material(MaterialPtr m) { cut_ = std::move(m); }
-    // Screen radius of the cut in pixels for the current view (0 with xray off).
+    // Screen radius of the open cut in pixels for the current view (0 with xray off); the
+    // radius written is this times cut_open().
     double cut_radius() const;
     // The look-ahead for the current inputs and view.
     glm::dvec2 look_ahead() const;
@@ -64,6 +76,7 @@ private:
     glm::dvec2 focus_{0.0};
     double shake_ = 0.0;
     double size_ = LANDSCAPE_SIZE;
+    double open_ = 1.0;
     bool has_view_ = false;
     MaterialPtr cut_;
 };

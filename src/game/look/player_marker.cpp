@@ -1,6 +1,7 @@
 #include "game/look/player_marker.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace zb {
 
@@ -40,7 +41,7 @@ MeshPtr PlayerMarker::mesh() {
             tri(i0, o1, i1, col);
         };
         for (int i = 0; i < SEG; ++i) {
-            float a0 = 2.0f * float(M_PI) * float(i) / SEG, a1 = 2.0f * float(M_PI) * float(i + 1) / SEG;
+            float a0 = 2.0f * float(std::numbers::pi) * float(i) / SEG, a1 = 2.0f * float(std::numbers::pi) * float(i + 1) / SEG;
             band(R_OUT, R_RIM, a0, a1, rim);
             band(R_IN, R_OUT, a0, a1, gold);
         }

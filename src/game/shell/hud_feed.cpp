@@ -53,6 +53,10 @@ void fill_hud_state(HudState& s, const World& w, int64_t profile_cash) {
         fill_car(h, *c);
     }
     s.shop_cool = w.shop_cool;
+    s.cargo_stage = w.cargo_stage;
+    s.cargo_pos = w.cargo_pos;
+    s.barricade_active = w.barricade_active;
+    s.barricade_pos = w.barricade_pos;
     s.repair_zones.clear();
     if (const City* city = w.city().streamed()) {
         for (const ChunkKey& k : city->load_order) {

@@ -8,13 +8,16 @@
 #include "data/cat.h"
 #include "data/fa.h"
 #include "platform/app/app.h"
+#include "platform/core/log_text.h"
 #include "platform/render/gl.h"
+#include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/gl_backend.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
 #include "game/shell/world_sound.h"
+#include "services/board.h"
 #include "services/sfx.h"
 #include "game/world/car.h"
 #include "game/cast/car_models.h"
@@ -23,19 +26,24 @@
 #include "game/shell/hud_feed.h"
 #include "game/look/fx.h"
 #include "game/shell/overlay_follow.h"
+#include "game/cast/pedestrians.h"
 #include "ui/hud.h"
 #include "ui/menu.h"
+#include "platform/core/clock.h"
+#include "platform/core/rng.h"
+#include "ui/fortune_wheel.h"
 #include "ui/notify.h"
 #include "ui/screens/host.h"
+#include "ui/screens/run_end.h"
+#include "ui/screens/settings.h"
+#include "ui/screens/shop.h"
 #include "ui/uik.h"
 
 namespace zb {
 
 namespace {
-// Every player-visible text of the plain shell views.
+// Every player-visible text of the shell itself.
 namespace txt {
-const char* const TITLE = "زرباد!";
-const char* const START = "شروع";
 const char* const RETRY = "دوباره";
 const char* const HOME = "منو";
 const char* const RESUME = "ادامه";
@@ -44,10 +52,7 @@ const char* const BUSTED = "گرفتنت!";
 const char* const DROWNED = "غرق شدی!";
 const char* const REVIVE = "یه فرصت دیگه: ";
 const char* const DOLLAR = " دلار";
-const char* const BEST = "رکورد: ";
-const char* const CASH = "پول: ";
 const char* const SCORE = "امتیاز: ";
-const char* const STARS = " ستاره";
 const char* const NEW_BEST = "رکورد جدید!";
 const char* const MISSIONS_DONE = "مأموریت انجام شد! جایزه‌ت رو از منو بگیر";
 const char* const STEER_HINT_PORTRAIT = "برای فرمان، دکمه‌ی چپ یا راست پایین صفحه را نگه دار";
@@ -56,23 +61,28 @@ const char* const STAR_UP = " ستاره! پلیس‌ها بیشتر شدن";
 const char* const STAR_DOWN = "ستاره‌ها کم شد!";
 const char* const CITY_SHORT = "پول کافی برای سفر نداری! ";
 const char* const CITY_SHORT_TAIL = " دلار لازمه";
-const char* const REVIVE_VIDEO = "یه فرصت دیگه با ویدیو";
-const char* const DOUBLE_VIDEO = "پول دو برابر با ویدیو";
+const char* const VIDEO_CARD = "ویدیوی آزمایشی";
 const char* const FREE_CASH_TAIL = " دلار به حسابت اضافه شد";
 const char* const FREE_CASH_DETAIL = "ممنون که ویدیو را دیدی!";
+const char* const STORAGE_TITLE = "پیشرفتت ذخیره نمی‌شه";
+const char* const STORAGE_DETAIL = "پوشه‌ی داده‌های بازی در دسترس نیست؛ بازی ادامه داره، ولی چیزی ذخیره نمی‌شه.";
 }  // namespace txt
 
-// The run ends as the analytics log records them.
+// The run ends as the analytics log records them, and their scores for the leaderboards.
 class AnalyticsReporter : public RunReporter {
 public:
-    explicit AnalyticsReporter(Analytics& a) : a_(a) {}
+    AnalyticsReporter(Analytics& a, Board* b) : a_(a), b_(b) {}
     void chase_end(const RunSummary& s, bool revived) override { a_.chase_end(s.score, s.stars, s.time, revived); }
+    void submit(int score, const RunSummary& s) override {
+        if (b_) b_->submit(score, s.time, s.stars);
+    }
     void money(const std::string& flow, int amount, const std::string& item_type, const std::string& id) override {
         a_.money(flow, amount, item_type, id);
     }
 
 private:
     Analytics& a_;
+    Board* b_;
 };
 }  // namespace
 
@@ -85,7 +95,12 @@ public:
     void double_cash_with_ad() override { m_.double_cash_with_ad(); }
     void free_cash_with_ad() override { m_.free_cash_with_ad(); }
     void go_home(bool pick_city) override { m_.go_home(pick_city); }
-    MenuScreen* menu() override { return m_.menu(); }
+    // The menu with its snapshot of the profile brought up to date, so that the caller's
+    // refresh shows the cash and badges as they are now.
+    MenuScreen* menu() override {
+        m_._fill_menu_state();
+        return m_.menu();
+    }
     Notify* notify() override { return m_.notify(); }
     void on_car_changed() override { m_.on_car_changed(); }
     void quit_run() override { m_.quit_run(); }
@@ -96,6 +111,14 @@ public:
     void set_orientation(const std::string& mode) override { m_.set_orientation(mode); }
     void reload_after_restore() override { m_.reload_after_restore(); }
     void toast(const std::string& t, Color c) override { m_.toast(t, c); }
+    void set_rate_pending(bool on) override { m_.rate_pending = on; }
+    Ads* ads() override { return &m_.ads; }
+    Analytics* analytics() override { return &m_.analytics; }
+    Save* profile() override { return &m_.profile_save(); }
+    Board* board() override { return m_.board(); }
+    void quit_game() override { m_.quit_game(); }
+    void open_link(const std::string& url) override { m_.open_link(url); }
+    void wheel_spin_with_ad() override { m_.wheel_spin_with_ad(); }
 
 private:
     Main& m_;
@@ -121,13 +144,33 @@ std::vector<std::string> SaveProfile::mission_report(const std::string& kind, in
     return out;
 }
 
-void SaveProfile::add_totals(int cops, int jacks) {
-    s_.total_cops += cops;
-    s_.total_jacks += jacks;
+std::vector<std::string> SaveProfile::count_run(const PendingRun& latest) {
+    std::vector<std::string> out;
+    for (const MissionDef* m : s_.count_run(&latest))
+        if (m) out.push_back(std::string(m->type));
+    return out;
 }
 
 Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
-    : world(), scene(world), app_(app), save_(save), sfx_(sfx), opts_(opts), profile_(save) {
+    : own_(opts.ads_service && opts.analytics_service ? nullptr : std::make_unique<OwnServices>()),
+      world(),
+      scene(world),
+      ads(opts.ads_service ? *opts.ads_service : own_->ads),
+      analytics(opts.analytics_service ? *opts.analytics_service : own_->analytics),
+      app_(app),
+      save_(save),
+      sfx_(sfx),
+      opts_(opts),
+      profile_(save) {
+    if (own_) {
+        // A shell made alone (tests): its own development video layer and event log.
+        own_->sdk.present = opts_.ads;
+        if (!opts_.ads_service) own_->ads.start(&own_->sdk, opts_.ads, {});
+        if (!opts_.analytics_service) {
+            own_->analytics.start(app.is_phone(), true, nullptr, &ads, Cat::app_version(), {});
+            own_->analytics.log_path = opts_.analytics_log;
+        }
+    }
     // The world reads the profile for the player's car, the city and the side goals.
     world.profile.player_car = [this](int i) {
         PlayerCarSetup s;
@@ -136,12 +179,30 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
         s.color = save_.car_color(i);
         s.stats = CarStats::of(save_.tuned_stats(i));
         s.upgrade_levels = save_.upgrade_level_sum(i);
+        for (const auto& [part, col] : save_.cos_colors(i).entries) s.cos[part] = col;
         return s;
     };
     world.profile.city = [this] { return save_.city; };
     world.profile.delivery_goal = [this] { return static_cast<int>(save_.active_delivery_goal()); };
     world.profile.barricade_goal = [this] { return static_cast<int>(save_.active_barricade_goal()); };
     world.profile.shadows = [this] { return save_.shadows; };
+    world.profile.cash = [this] { return save_.cash; };
+    // A fee from the profile is paid only when the profile with it is saved: a failed save
+    // leaves the cash as it was, and the world then takes nothing from the run cash either.
+    world.profile.spend = [this](int n) {
+        if (n < 0 || save_.cash < n) return false;
+        save_.cash -= n;
+        if (!save_.save()) {
+            save_.cash += n;
+            return false;
+        }
+        save_.cash_changed.emit(save_.cash);
+        return true;
+    };
+    world.vibrate = [this](int ms) { save_.vibrate(ms); };
+    world.near_kind = opts_.near;
+    for (const std::string& m : opts_.missions) world.forced_goals.insert(m);
+    world.on_intro_done.push_back([this] { _on_intro_done(); });
     world.play_sound = [this](const std::string& n, float p, float db) { _sound(n, p, db); };
     world.on_game_over.push_back([this](const std::string& r) { _on_game_over(r); });
     world.on_event.push_back([this](const std::string& t, const Color& c) { _banner(t, c); });
@@ -170,23 +231,26 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
 
     renderer_ = std::make_unique<Renderer>();
     gl_ok_ = renderer_->init();
+    if (!gl_ok_) startup_error_ = renderer_->error();
     gl_ui_ = std::make_unique<ui::GlBackend>();
     ui_ready_ = gl_ok_ && gl_ui_->init();
     // The interface and the 3D texts draw the glyph pages through the same textures.
     if (gl_ok_) gl_ui_->share_textures(&renderer_->textures());
+    if (gl_ok_ && !ui_ready_) startup_error_ = gl_ui_->error();
     host_ = std::make_unique<ui::Host>();
-    analytics.log_path = opts_.analytics_log;
-    reporter_ = std::make_unique<AnalyticsReporter>(analytics);
+    reporter_ = std::make_unique<AnalyticsReporter>(analytics, opts_.board);
     link_ = std::make_unique<ShellLink>(*this);
-    ads.enabled = opts_.ads;
-    ads.on_mute = [this](bool on) {
-        if (sfx_) sfx_->set_muted(on);
+    // The sound player outlives every shell; the video service holds no pointer to this one.
+    ads.on_mute = [sfx = sfx_](bool on) {
+        if (sfx) sfx->set_muted(on);
     };
     watch_rewarded = [this](std::function<void(bool)> done) { return ads.watch_rewarded(std::move(done)); };
     hud_state_.project = [this](glm::vec3 p) { return project_to_view(world.cam, p, host_->view_size()); };
 
     UIK::set_portrait(opts_.portrait);
     world.set_portrait(opts_.portrait);
+    world.cam.xray = opts_.cut;
+    _apply_pedestrians();
     _build_ui();
     _warm_texts();
     _to_menu();
@@ -199,15 +263,22 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
             if (menu_) menu_->on_cash_changed(total);
         },
         life_.handle());
+    // A profile that can't be kept on disk is said once, now or when a save first fails.
+    save_.storage_lost.connect([this] { _storage_notice(); }, life_.handle());
+    _storage_notice();
     if (opts_.autostart) autostart_pending_ = true;
     screen_pending_ = !opts_.open_screen.empty();
     if (!opts_.frame_stats.empty() && !frame_stats_.open(opts_.frame_stats))
         std::fprintf(stderr, "zarbad: could not write %s\n", opts_.frame_stats.c_str());
+    _startup_popups();
 }
 
 void Main::frame_done(double game_cpu_ms) { frame_stats_.row(game_cpu_ms, session_runs_); }
 
 Main::~Main() {
+    // Leaving the game on a run's result (the window closed, a quit signal) counts the run now;
+    // had the process died instead, the next start would have counted it from the profile.
+    if (state == St::OVER) book.commit(_tally(), profile_);
     // A shell taken down in order is a clean end of the session, however the loop ended.
     _set_session_open(false);
     if (screens_) screens_->main = nullptr;
@@ -267,6 +338,10 @@ void Main::_build_ui() {
     screens_ = root.make<Screens>();
     screens_->set_full_rect();
     screens_->main = link_.get();
+    screens_->save = &save_;
+    screens_->ads = &ads;
+    screens_->analytics = &analytics;
+    screens_->dev_run = opts_.dev_run;
     screens_->closed.connect([this] { _on_screen_closed(); });
 
     // Toast.
@@ -282,7 +357,28 @@ void Main::_build_ui() {
     notify_ = root.make<Notify>();
     notify_->set_full_rect();
     notify_->top_margin = margin.top;
-    panel_ = nullptr;
+
+    // A city change under way keeps its fade over everything.
+    travel_layer_ = nullptr;
+    if (travel_t_ >= 0) _build_travel_layer();
+    // The letterbox bars stand over everything; a rebuild during the intro brings them back.
+    bar_top_ = bar_bottom_ = nullptr;
+    if (bars_k_ > 0 || bars_dir_ > 0) {
+        bar_top_ = root.make<ui::ColorRect>(Color(0, 0, 0, 1));
+        bar_bottom_ = root.make<ui::ColorRect>(Color(0, 0, 0, 1));
+        for (ui::ColorRect* b : {bar_top_, bar_bottom_}) b->mouse_filter = ui::MouseFilter::Ignore;
+        _step_letterbox(0);
+    }
+
+    // The development video, over everything while it plays.
+    auto card = std::make_unique<ui::ColorRect>(Color(0.02f, 0.02f, 0.05f, 0.96f));
+    card->set_full_rect();
+    card->mouse_filter = ui::MouseFilter::Stop;
+    card->visible = false;
+    video_card_ = root.add(std::move(card));
+    lab(video_card_, 64, UIK::YELLOW, {0.5f, 0.5f}, {{-500, -120}, {1000, 100}}, ui::HAlign::Center)
+        ->set_text(txt::VIDEO_CARD);
+    video_left_ = lab(video_card_, 120, UIK::WHITE, {0.5f, 0.5f}, {{-300, 0}, {600, 160}}, ui::HAlign::Center);
 }
 
 void Main::_warm_texts() {
@@ -310,7 +406,6 @@ void Main::_warm_texts() {
         hud_state_.time = d * 61.0 + (d == 0 ? 600 : 0);
         hud_state_.chasing = true;
         hud_state_.has_player = true;
-        hud_state_.player.car_name = txt::TITLE;
         hud_state_.player.nitro_t = hud_state_.player.flat_t = 1;
         hud_state_.shield_t = 1;
         hud_state_.bust = 0.5;
@@ -349,20 +444,66 @@ void Main::_warm_texts() {
     hud_->reset_view();
     hud_->visible = hud_shown;
     if (menu_) menu_->visible = menu_shown;
-    // The result panel, with every digit in its numbers.
+    // The game-over screen, with every digit in its figures, opened on a host of screens of its
+    // own that is drawn once here and never shown.
+    auto* over = host_->root().make<Screens>();
+    over->save = &save_;
+    over->ads = &ads;
     RunSummary s;
     s.score = 1023456789;
     s.cash = 1023456789;
+    s.time = 3599.9;
+    s.stars = 5;
+    s.near = s.cops = s.jacks = 1023456789;
     s.new_best = true;
     s.can_revive = true;
+    s.doubled = false;
     for (const char* reason : {"busted", "drowned"}) {
         s.reason = reason;
-        _build_over(s, true);
+        open_game_over(*over, s);
+        if (over->_dlg.panel) over->_dlg.panel->modulate.a = 1;
         draw();
-        host_->root().take(panel_);
-        panel_ = nullptr;
+    }
+    host_->root().take(over);
+}
+
+void Main::_storage_notice() {
+    std::string why;
+    if (!save_.take_storage_notice(&why)) return;
+    std::fprintf(stderr, "zarbad: progress will not be saved: %s\n", log_escape(why).c_str());
+    if (notify_) notify_->push(txt::STORAGE_TITLE, txt::STORAGE_DETAIL, "error");
+}
+
+void Main::_letterbox(bool in) {
+    bars_dir_ = in ? 1 : -1;
+    if (in && !bar_top_) {
+        ui::Control& root = host_->root();
+        bar_top_ = root.make<ui::ColorRect>(Color(0, 0, 0, 1));
+        bar_bottom_ = root.make<ui::ColorRect>(Color(0, 0, 0, 1));
+        for (ui::ColorRect* b : {bar_top_, bar_bottom_}) b->mouse_filter = ui::MouseFilter::Ignore;
+        _step_letterbox(0);
     }
 }
+
+void Main::_step_letterbox(double real_dt) {
+    if (bars_dir_ > 0) bars_k_ = std::min(1.0, bars_k_ + real_dt / 0.45);
+    else if (bars_dir_ < 0) bars_k_ = std::max(0.0, bars_k_ - real_dt / 0.35);
+    if (!bar_top_ || !bar_bottom_) return;
+    if (bars_dir_ < 0 && bars_k_ <= 0) {
+        host_->root().take(bar_top_);
+        host_->root().take(bar_bottom_);
+        bar_top_ = bar_bottom_ = nullptr;
+        bars_dir_ = 0;
+        return;
+    }
+    const float h = static_cast<float>(0.11 * bars_k_) * host_->view_size().y;
+    bar_top_->set_anchors(0, 0, 1, 0);
+    bar_top_->set_offsets(0, 0, 0, h);
+    bar_bottom_->set_anchors(0, 1, 1, 1);
+    bar_bottom_->set_offsets(0, -h, 0, 0);
+}
+
+void Main::_apply_pedestrians() { world.set_pedestrians(save_.pedestrians && !save_.safe_gfx); }
 
 void Main::_banner(const std::string& text, const Color& c) {
     if (hud_) hud_->show_banner(text, c);
@@ -386,6 +527,8 @@ void Main::toast(const std::string& text, Color c) {
     UIK::pop(toast_, 1.3f);
 }
 
+void Main::_fill_menu_state() { fill_menu_state(menu_state_, save_); }
+
 void Main::_refresh_menu() {
     if (!menu_) return;
     fill_menu_state(menu_state_, save_);
@@ -401,8 +544,12 @@ void Main::_refresh_hud(double dt) {
 }
 
 void Main::_on_screen_closed() {
-    if (state == St::MENU) _refresh_menu();
-    else if (state == St::PLAY && paused() && screen.empty()) app_.set_paused(false);
+    if (state == St::MENU) {
+        _refresh_menu();
+        _show_update();
+        _try_rate();
+    }
+    else if (state == St::PLAY && paused()) app_.set_paused(false);
 }
 
 void Main::open_screen(const std::string& id) {
@@ -411,95 +558,111 @@ void Main::open_screen(const std::string& id) {
     if (!screens_) return;
     for (const char* k : ids)
         if (id == k) {
-            screens_->open(id);
+            // The shop opened from the menu has no screen to return to.
+            if (id == "shop") open_shop(*screens_, "");
+            else screens_->open(id);
             return;
         }
 }
 
 void Main::_close_screen() {
+    // Closing raises `closed`: the menu is refreshed, a paused run goes on.
     if (screens_ && screens_->is_open()) screens_->close();
-    if (panel_) {
-        host_->root().take(panel_);
-        panel_ = nullptr;
-    }
-    const bool was_open = !screen.empty();
-    screen.clear();
-    if (was_open && state == St::PLAY && paused()) app_.set_paused(false);
-    if (was_open && state == St::MENU) _refresh_menu();
 }
-
-namespace {
-// A centred panel holding one column; returns the column.
-ui::VBox* centred_column(ui::Control& root, ui::Control** panel_out, float width) {
-    auto p = UIK::panel();
-    p->h_flags = ui::SIZE_SHRINK_CENTER;
-    p->v_flags = ui::SIZE_SHRINK_CENTER;
-    auto* centre = root.make<ui::CenterBox>();
-    centre->set_full_rect();
-    centre->mouse_filter = ui::MouseFilter::Ignore;
-    ui::Control* panel = centre->add(std::move(p));
-    panel->custom_min_size = {UIK::px(width), 0};
-    auto* col = panel->make<ui::VBox>();
-    col->gap = UIK::px(24);
-    col->alignment = ui::BoxContainer::Alignment::Center;
-    *panel_out = centre;
-    return col;
-}
-
-ui::Label* column_label(ui::VBox* col, const std::string& t, float size, Color c) {
-    auto l = UIK::label(t, size, c);
-    l->h_align = ui::HAlign::Center;
-    return static_cast<ui::Label*>(col->add(std::move(l)));
-}
-
-ui::Button* column_button(ui::VBox* col, const std::string& t, Color c, Color d, std::function<void()> fn) {
-    auto b = UIK::button(t, c, d, 52, {520, 120});
-    b->h_flags = ui::SIZE_SHRINK_CENTER;
-    auto* raw = static_cast<ui::Button*>(col->add(std::move(b)));
-    UIK::press_fx(raw);
-    raw->pressed.connect(std::move(fn));
-    return raw;
-}
-}  // namespace
 
 void Main::_open_over() {
-    _close_screen();
-    screen = "over";
-    _build_over(book.over_info());
-}
-
-void Main::_build_over(const RunSummary& s, bool all_buttons) {
-    ui::VBox* col = centred_column(host_->root(), &panel_, 640);
-    column_label(col, s.reason.value_or("busted") == "drowned" ? txt::DROWNED : txt::BUSTED, 84, UIK::RED);
-    column_label(col, std::string(txt::SCORE) + Fa::num(s.score), 56, UIK::WHITE);
-    column_label(col, Fa::num(s.cash) + txt::DOLLAR, 52, UIK::CASH);
-    if (s.new_best) column_label(col, txt::NEW_BEST, 48, UIK::GOLD);
-    if (s.can_revive) {
-        ui::Button* rv = column_button(col, std::string(txt::REVIVE) + Fa::num(chase::REVIVE_COST) + txt::DOLLAR,
-                                       UIK::BLUE, UIK::BLUE_D, [this] { revive(false); });
-        rv->disabled = save_.cash < chase::REVIVE_COST;
-        if (ads.can_show_rewarded())
-            column_button(col, txt::REVIVE_VIDEO, UIK::PURPLE, UIK::PURPLE_D, [this] { revive_with_ad(); });
-    }
-    if ((all_buttons || book.can_double(state == St::OVER)) && ads.can_show_rewarded())
-        column_button(col, txt::DOUBLE_VIDEO, UIK::YELLOW, UIK::YELLOW_D, [this] { double_cash_with_ad(); });
-    column_button(col, txt::RETRY, UIK::GREEN, UIK::GREEN_D, [this] { retry(); });
-    column_button(col, txt::HOME, UIK::GRAY, UIK::GRAY_D, [this] { go_home(false); });
+    if (screens_) open_game_over(*screens_, book.over_info());
 }
 
 void Main::_open_pause() {
-    _close_screen();
-    screen = "pause";
-    ui::VBox* col = centred_column(host_->root(), &panel_, 640);
-    column_label(col, txt::PAUSED, 84, UIK::WHITE);
-    column_button(col, txt::RESUME, UIK::GREEN, UIK::GREEN_D, [this] { resume(); });
-    column_button(col, txt::HOME, UIK::GRAY, UIK::GRAY_D, [this] { quit_run(); });
+    if (screens_) open_pause(*screens_);
+}
+
+void Main::_open_tutorial() {
+    if (screens_) open_tutorial(*screens_, tutorial_action_);
+}
+
+void Main::claims_paid(int64_t total, const std::vector<ClaimLine>& lines) {
+    if (total <= 0) return;
+    // Claims paid while one popup waits are added to it.
+    if (!claims_waiting_) claims_waiting_ = PendingClaims{};
+    claims_waiting_->total += total;
+    claims_waiting_->lines.insert(claims_waiting_->lines.end(), lines.begin(), lines.end());
+    claims_check_t_ = 0;
+}
+
+// What --screen opens, and the states some screens need first: a run for "pause" and "over",
+// a sample verdict for "match_result", sample claims for "claims", the free spin for --spin.
+void Main::_dev_screen() {
+    const std::string id = opts_.open_screen;
+    const bool running = state == St::PLAY && world.chasing && !paused() && !world.game_ended;
+    if (id == "over") {
+        // A real run's end: started from the menu when not under way, ended 10 s into the chase.
+        if (state == St::MENU && !screens_->is_open() && !opts_.autostart) start_game(false);
+        if (!running || world.time < 10) return;
+        screen_pending_ = false;
+        world.run_cash += 120;  // something to double, so every offer of the screen shows
+        world._end("busted");
+        return;
+    }
+    if (opts_.autostart ? !running : (state != St::MENU || screens_->is_open())) return;
+    screen_pending_ = false;
+    if (id == "pause") {
+        if (state == St::MENU) {
+            start_game(false);
+            screen_pending_ = true;  // paused once the chase runs
+        } else {
+            pause();
+        }
+    } else if (id == "tutorial") {
+        if (!save_.tutorial_seen) start_game(false);
+        else open_tutorial(*screens_, {});
+    } else if (id == "match_result") {
+        MatchInfo m;
+        m.kind = "duel";
+        RunSummary r;
+        r.score = 4820;
+        r.time = 96;
+        r.stars = 4;
+        r.cash = 185;
+        open_match_result(*screens_, m, r, nullptr, [this, h = life_.handle()](std::function<void(const OnlineResult&)> cb) {
+            app_.runtime().after(
+                1.5,
+                [cb] {
+                    OnlineResult v;
+                    v.ok = true;
+                    v.status = 200;
+                    v.data = {{"result", "win"}, {"prize", 400}, {"rival", {{"name", "راننده‌ی ۲۱۷"}, {"score", 3910}}}};
+                    cb(v);
+                },
+                TimeMode::Real, h);
+        });
+    } else if (id == "claims") {
+        claims_paid(700, {{claim_text("duel_win"), 400}, {claim_text("duel_refund"), 200}, {claim_text("league_prize"), 100}});
+    } else if (id == "wheel") {
+        open_wheel(*screens_);
+        if (opts_.spin)
+            app_.runtime().after(
+                0.6,
+                [this] {
+                    if (screens_) wheel_spin_free(*screens_);
+                },
+                TimeMode::Real, life_.handle());
+    } else if (id == "shop") {
+        open_shop(*screens_, "");
+    } else {
+        screens_->open(id);
+    }
 }
 
 // ---------------------------------------------------------------- states
 
 void Main::_to_menu() {
     state = St::MENU;
+    if (intro_waiting_) {
+        intro_waiting_ = false;
+        _letterbox(false);
+    }
     World::match_cfg = MatchConfig{};
     if (sfx_) sfx_->menu_quiet = true;
     app_.set_paused(false);
@@ -515,16 +678,52 @@ void Main::_to_menu() {
     _refresh_menu();
     _close_screen();
     touches_.clear();
+    app_.runtime().at_end_of_frame([this] { _show_update(); }, life_.handle());
 }
 
 void Main::start_game(bool intro) {
-    if (state != St::MENU || !screen.empty() || travelling || (screens_ && screens_->is_open())) return;
+    if (state != St::MENU || travelling || (screens_ && screens_->is_open())) return;
     state = St::PLAY;
     if (sfx_) sfx_->menu_quiet = false;
     ++session_runs_;
     book.start_run();
     if (menu_) menu_->visible = false;
-    // No intro walk or tutorial screen plays here: the chase begins at once.
+    // The intro walk, when asked for: the display waits behind the letterbox bars until the
+    // world reports the walk's end; the tutorial (when due) and the chase come after it.
+    if (intro && World::intro_enabled) {
+        if (hud_) hud_->visible = false;
+        _letterbox(true);
+        intro_waiting_ = true;
+        world.start_intro();
+        return;
+    }
+    _tutorial_then_chase(false);
+}
+
+void Main::_on_intro_done() {
+    if (!intro_waiting_) return;
+    intro_waiting_ = false;
+    _letterbox(false);
+    if (state != St::PLAY) return;
+    _tutorial_then_chase(true);
+}
+
+void Main::_tutorial_then_chase(bool intro) {
+    // Until the player has confirmed the steering tutorial once, it stands between the start and
+    // the chase: the in-run display stays hidden and the chase begins only when its action runs
+    // (a rebuild meanwhile reopens it with the same action). A developer's autostarted session
+    // drives itself and goes straight to the chase.
+    if (!save_.tutorial_seen && screens_ && !opts_.autostart) {
+        if (hud_) hud_->visible = false;
+        tutorial_open_ = true;
+        tutorial_action_ = [this, h = life_.handle(), intro] {
+            if (!h.alive() || !tutorial_open_) return;
+            tutorial_open_ = false;
+            if (state == St::PLAY) _begin_chase(intro);
+        };
+        _open_tutorial();
+        return;
+    }
     _begin_chase(intro);
 }
 
@@ -539,9 +738,8 @@ void Main::_begin_chase(bool intro) {
     autobailed_ = false;
     if (opts_.start_heat >= 0) world.heat = opts_.start_heat;
     analytics.chase_start();
-    // No intro walk plays, so the shell sounds the horn at every chase start.
-    (void)intro;
-    _sound("horn");
+    // The intro sounds its own horn.
+    if (!intro) _sound("horn");
     if (save_.runs < 2) {
         app_.runtime().after(
             2.2,
@@ -603,13 +801,21 @@ void Main::retry() {
 }
 
 void Main::go_home(bool pick_city) {
-    (void)pick_city;
+    const RunSummary last = book.over_info();
     _commit_run();
     _to_menu();
+    if (pick_city) {
+        if (screens_) screens_->open_city_select();
+        return;
+    }
+    if (last.new_best && last.time >= 30.0) {
+        rate_pending = true;
+        _try_rate();
+    }
 }
 
 void Main::pause() {
-    if (state != St::PLAY || paused() || world.intro_t >= 0) return;
+    if (state != St::PLAY || paused() || world.intro_t >= 0 || tutorial_open_) return;
     app_.set_paused(true);
     if (sfx_) sfx_->stop_loops();
     _open_pause();
@@ -664,15 +870,34 @@ void Main::double_cash_with_ad() {
 }
 
 void Main::free_cash_with_ad() {
-    if (Ads::free_cash_wait(save_.free_cash_t, static_cast<int64_t>(std::time(nullptr))) > 0 || !watch_rewarded) return;
+    if (ads.free_cash_wait(save_.free_cash_t) > 0 || !watch_rewarded) return;
     watch_rewarded([this, h = life_.handle()](bool rewarded) {
         if (!h.alive() || !rewarded) return;
-        save_.free_cash_t = static_cast<int64_t>(std::time(nullptr));
+        save_.free_cash_t = (ads.clock ? *ads.clock : Clock::get()).unix_time();
         save_.add_cash(Ads::FREE_CASH);
         _sound("reward");
         if (notify_) notify_->push(Fa::num(Ads::FREE_CASH) + txt::FREE_CASH_TAIL, txt::FREE_CASH_DETAIL, "cash");
         if (state == St::MENU) _refresh_menu();
         if (screens_) screens_->refresh_current();
+    });
+}
+
+void Main::wheel_spin_with_ad() {
+    if (save_.wheel_ads_left() <= 0 || !watch_rewarded) return;
+    watch_rewarded([this, h = life_.handle()](bool rewarded) {
+        if (!h.alive() || !rewarded) return;
+        if (screens_ && screens_->current == "wheel") {
+            wheel_spin_after_ad(*screens_);
+            return;
+        }
+        // Won away from the wheel: drawn and paid at once, without a wheel.
+        Rng rng((static_cast<uint64_t>(Rng::global().next_u32()) << 32) | Rng::global().next_u32());
+        const int segment = FortuneWheel::pick(rng);
+        const int prize = FortuneWheel::PRIZES[static_cast<size_t>(segment)].dollars;
+        save_.use_wheel_spin(true);
+        save_.add_cash(prize);
+        _sound("reward");
+        if (screens_) announce_wheel_prize(*screens_, prize);
     });
 }
 
@@ -682,6 +907,7 @@ void Main::apply_settings() {
         if (!save_.sound) sfx_->stop_loops();
     }
     world.set_shadows(save_.shadows);
+    _apply_pedestrians();
 }
 
 bool Main::change_city(const std::string& id) {
@@ -697,13 +923,12 @@ bool Main::change_city(const std::string& id) {
         analytics.money("Sink", Cat::city(id).price, "city", id);
         _sound("buy");
     }
+    // The black fade comes first; the city changes behind it (_travel_frame).
     travelling = true;
-    if (save_.city != id) analytics.design("city:" + id);
-    save_.city = id;
-    save_.save();
-    _close_screen();
-    _to_menu();
-    travelling = false;
+    travel_city_ = id;
+    travel_t_ = 0;
+    travel_switched_ = false;
+    _build_travel_layer();
     return true;
 }
 
@@ -736,7 +961,9 @@ void Main::tick(double dt) {
 
 void Main::frame(double real_dt) {
     _life_frame(real_dt);
-    if (opts_.autostart && opts_.autoretry && state == St::OVER && screen == "over") {
+    _travel_frame(real_dt);
+    _press_frame();
+    if (opts_.autostart && opts_.autoretry && state == St::OVER && open_screen_id() == "over") {
         autoretry_t_ += real_dt;
         if (autoretry_t_ >= 2.0) {
             autoretry_t_ = 0;
@@ -745,14 +972,20 @@ void Main::frame(double real_dt) {
     }
     if (autostart_pending_ && state == St::MENU) {
         autostart_pending_ = false;
-        start_game(false);
+        start_game(opts_.intro);
     }
-    if (screen_pending_ && screens_ && (opts_.autostart ? state == St::PLAY && world.chasing : state == St::MENU)) {
-        screen_pending_ = false;
-        if (opts_.open_screen == "pause")
-            pause();
-        else
-            screens_->open(opts_.open_screen);
+    if (screen_pending_ && screens_) _dev_screen();
+    // Paid claims wait for the idle menu, looking once a second.
+    if (claims_waiting_) {
+        claims_check_t_ -= real_dt;
+        if (claims_check_t_ <= 0) {
+            claims_check_t_ = 1.0;
+            if (state == St::MENU && screens_ && !screens_->is_open()) {
+                claims_shown_ = std::move(claims_waiting_);
+                claims_waiting_.reset();
+                open_claims(*screens_, claims_shown_->total, claims_shown_->lines);
+            }
+        }
     }
     if (end_beat_t_ >= 0) {
         end_beat_t_ -= real_dt;
@@ -770,6 +1003,12 @@ void Main::frame(double real_dt) {
     if (screens_) screens_->step(fdt);
     if (notify_) notify_->step(fdt);
     ads.step(real_dt);
+    if (video_card_) {
+        auto* dev = dynamic_cast<DevAdSdk*>(ads.sdk());
+        const bool on = dev && dev->playing();
+        video_card_->visible = on;
+        if (on && video_left_) video_left_->set_text(Fa::num(static_cast<int64_t>(std::ceil(dev->left()))));
+    }
     _follow_overlays();
     if (flash_t_ > 0 && flash_) {
         flash_t_ -= real_dt;
@@ -781,12 +1020,16 @@ void Main::frame(double real_dt) {
         if (toast_t_ < 0.5 && toast_) toast_->modulate.a = static_cast<float>(std::max(0.0, toast_t_ / 0.5));
         if (toast_t_ <= 0 && toast_) toast_->visible = false;
     }
+    _step_letterbox(real_dt);
     ui::Tweens::main().step(static_cast<float>(real_dt));
     scene.sync();
 }
 
 void Main::draw(int width, int height) {
     world.cam.set_view_size(width, height);
+    // The interface's own 3D views (garage previews, car thumbnails) first: what their callbacks
+    // change in the interface is laid out below.
+    if (gl_ok_) OffscreenView::render_live(*renderer_);
     if (gl_ok_) renderer_->render_to_screen(scene.scene, world.cam, width, height);
     scene.scene.end_frame();
     if (ui_ready_) {
@@ -801,6 +1044,16 @@ void Main::event(const SDL_Event& e) {
     const int w = app_.drawable_width(), h = app_.drawable_height();
     if (_life_event(e)) return;
     if (world.intro_t >= 0) return;
+    // While a text field is being typed in, the keys are its own (a letter or a space is no
+    // steering, pause or bail key); Escape and Tab still act as the pause key.
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && host_->focused_field()) {
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_ESCAPE || k == SDLK_TAB) host_->focus(nullptr);
+        else {
+            host_->handle_event(e, {w, h});
+            return;
+        }
+    }
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Keycode k = e.key.keysym.sym;

@@ -3,13 +3,14 @@
 // MENU / PLAY / OVER state machine; turns keys and touches into steering; books every run end
 // (credit, reports) and commits the run to the profile when the result is left.
 //
-// The in-run display, the main menu, the notification cards and the screen host are the
-// interface's own; the result and pause panels are plain ones built from the interface kit.
+// The in-run display, the main menu, the notification cards and the screen host (with every
+// screen and dialog, the result and the pause among them) are the interface's own.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -23,6 +24,9 @@
 #include "platform/ui/host.h"
 #include "services/ads.h"
 #include "services/analytics.h"
+#include "services/update_checker.h"
+#include "services/dev_ads.h"
+#include "services/online_types.h"
 #include "ui/hud.h"
 #include "ui/menu.h"
 
@@ -44,6 +48,8 @@ class MenuScreen;
 class Notify;
 class Screens;
 class ScreenShell;
+class Board;
+struct RestoreOffer;
 
 // Steering from what is held: -1 only left, +1 only right, else 0; 0 when not steering at all.
 int steer_value(bool active, const std::map<int, float>& touches, float mid, bool left_key, bool right_key);
@@ -56,14 +62,23 @@ public:
     void add_cash(int n) override { s_.add_cash(n); }
     bool spend(int n) override { return s_.spend(n); }
     std::vector<std::string> mission_report(const std::string& kind, int value, bool cumulative) override;
-    void add_totals(int cops, int jacks) override;
-    bool record_run(int score, double time, int stars) override { return s_.record_run(score, time, stars); }
+    void hold_run(const PendingRun& run, int cash, bool same_run) override { s_.hold_run(run, cash, same_run); }
+    std::vector<std::string> count_run(const PendingRun& latest) override;
 
 private:
     Save& s_;
 };
 
 class Main {
+    // The process's video and analytics services, when the shell is made without them (tests):
+    // declared first so that the references below can bind to them.
+    struct OwnServices {
+        DevAdSdk sdk;
+        Ads ads;
+        Analytics analytics;
+    };
+    std::unique_ptr<OwnServices> own_;
+
 public:
     enum class St { MENU, PLAY, OVER };
     struct Options {
@@ -74,11 +89,23 @@ public:
         double start_heat = -1;   // developer: heat at every chase start (3 stars from 68, 5 from 190)
         double autobail = 0;      // with autostart: leave the car this many seconds into each run; 0 never
         bool autoretry = false;   // with autostart: retry two seconds after each result shows
-        bool ads = true;         // the local rewarded-video layer can show videos
-        std::string analytics_log;  // where the analytics events are appended; "" memory only
+        bool ads = true;         // without services given: the local rewarded-video layer is there
+        bool cut = true;         // developer: off draws the chase without the see-through cut
+        std::string analytics_log;  // without services given: where the events are appended
+        // The process's services (they outlive a rebuilt shell); null: the shell makes its own.
+        Ads* ads_service = nullptr;
+        Analytics* analytics_service = nullptr;
+        bool dev_run = true;     // a development run (the shop's test button)
+        bool spin = false;       // developer: with --screen wheel, spin once the wheel shows
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)
         std::string frame_stats;    // developer: write one row of frame statistics a frame to this CSV
+        std::vector<std::string> press;  // developer: press the open screen's button of each text once it shows
+        Board* board = nullptr;     // the leaderboards and cloud save (lives for the process)
+        std::string update_url;     // the update check's address; "" no check
+        bool intro = false;         // developer: with autostart, the intro walk plays all the same
+        std::string near;           // developer: runs start beside the nearest block of this kind
+        std::vector<std::string> missions;  // developer: side goals that start at once
     };
 
     Main(App& app, Save& save, Sfx* sfx, Options opts);
@@ -100,6 +127,7 @@ public:
     void resume();
     void quit_run();
     bool revive(bool by_video = false);
+    void wheel_spin_with_ad();
     // Rewarded videos: `watch_rewarded` shows one and reports whether the reward arrived; it
     // returns false (and never calls back) when no video can be shown. The shell's own video
     // layer (`ads`) answers unless a test puts another in.
@@ -120,8 +148,23 @@ public:
     // sees `reload_requested` after the frame and replaces it.
     void reload_after_restore();
     bool reload_requested() const { return reload_requested_; }
-    // The id of the open screen or panel, "" when none.
+    // The id of the open screen, "" when none.
     std::string open_screen_id() const;
+    // Paid online claims: shown in the idle menu (looking once a second until it is).
+    void claims_paid(int64_t total, const std::vector<ClaimLine>& lines);
+    // Why the shell can't draw ("" when it can): a shader or the interface's program failed.
+    const std::string& startup_error() const { return startup_error_; }
+    // The exit question's answer: the session is closed cleanly, the profile saved, the game ends.
+    void quit_game();
+    // Hands a link to the system's opener; only https and the stores' schemes are opened.
+    void open_link(const std::string& url);
+    // A rating prompt is asked for (a car bought, a new best of at least 30 s).
+    bool rate_pending = false;
+    Save& profile_save() const { return save_; }
+    Board* board() const { return opts_.board; }
+    // The update notice waiting for the idle menu.
+    const std::optional<UpdateInfo>& pending_update() const { return pending_update_; }
+    UpdateChecker* update_checker() const { return updates_.get(); }
     // What the last start-up found: an unclean exit on a phone, and the events it reported.
     const shell::UncleanResult& unclean() const { return unclean_; }
 
@@ -129,21 +172,26 @@ public:
     World world;
     WorldScene scene;
     RunBook book;
-    std::string screen;  // the open panel: "", "over", "pause"
     bool paused() const;
     bool travelling = false;
-    Ads ads;
-    Analytics analytics;
+    Ads& ads;
+    Analytics& analytics;
     // Interface parts (owned by the interface tree; null before the interface is built).
     Hud* hud() const { return hud_; }
     MenuScreen* menu() const { return menu_; }
     Notify* notify() const { return notify_; }
     Screens* screens() const { return screens_; }
     const HudState& hud_state() const { return hud_state_; }
+    // The development video's full-view card (shown while its video plays).
+    const ui::Control* video_card() const { return video_card_; }
 
 private:
     void _to_menu();
     void _begin_chase(bool intro);
+    void _on_intro_done();
+    void _letterbox(bool in);
+    void _step_letterbox(double real_dt);
+    void _apply_pedestrians();
     void _on_game_over(const std::string& reason);
     void _end_beat_done();
     void _commit_run();
@@ -153,14 +201,18 @@ private:
     void _on_screen_closed();
     void _follow_overlays();
     void _refresh_menu();
+    void _fill_menu_state();
+    friend class ShellLink;
     void _open_over();
-    void _build_over(const RunSummary& s, bool all_buttons = false);  // all_buttons: also those not due now
     // Rasterises at load the glyphs of the texts a run shows (display, banners, floating texts,
-    // the result panel), so the run itself sends no glyph page.
+    // the game-over screen), so the run itself sends no glyph page.
     void _warm_texts();
     void _open_pause();
+    void _open_tutorial();
     void _close_screen();
+    void _dev_screen();
     void _banner(const std::string& text, const Color& c);
+    void _storage_notice();
     void _flash(const Color& c);
     void _sound(const std::string& name, float pitch = 1, float db = 0);
     // Life cycle, orientation, rebuild, crash context and the quality check.
@@ -175,6 +227,16 @@ private:
     shell::InputState _input_state() const;
     shell::CrashContext _crash_context() const;
     void _act(shell::Act a);
+    // Start-up notices: the release notes, the restore offer, the update notice, the rating prompt.
+    void _startup_popups();
+    void _on_restore_offered();
+    void _show_update();
+    void _try_rate();
+    bool _menu_idle() const;
+    // The travel fade of a city change.
+    void _travel_frame(double real_dt);
+    void _press_frame();
+    void _build_travel_layer();
 
     App& app_;
     Save& save_;
@@ -199,9 +261,26 @@ private:
     ui::ColorRect* flash_ = nullptr;
     double flash_t_ = 0;
     float flash_a_ = 0;
-    ui::Control* panel_ = nullptr;
     ui::Label* toast_ = nullptr;
+    ui::Control* video_card_ = nullptr;  // the development video while it plays
+    ui::Label* video_left_ = nullptr;
+    bool tutorial_open_ = false;  // the run start waits for the tutorial's action
+    std::function<void()> tutorial_action_;
+    struct PendingClaims {
+        int64_t total = 0;
+        std::vector<ClaimLine> lines;
+    };
+    std::optional<PendingClaims> claims_waiting_;  // shown in the next idle menu
+    std::optional<PendingClaims> claims_shown_;    // the open popup's, for a rebuild
+    double claims_check_t_ = 0;
     double toast_t_ = 0;
+    // The letterbox bars of the intro walk: grown 0..1, and which way they move (0: still).
+    ui::ColorRect* bar_top_ = nullptr;
+    ui::ColorRect* bar_bottom_ = nullptr;
+    double bars_k_ = 0;
+    int bars_dir_ = 0;
+    bool intro_waiting_ = false;  // the run waits for the world's intro_done
+    void _tutorial_then_chase(bool intro);
 
     std::map<int, float> touches_;
     bool key_left_ = false, key_right_ = false;
@@ -222,6 +301,17 @@ private:
     double fps_ = 60;             // frames per second, eased
     bool reload_requested_ = false;
     FrameStatsLog frame_stats_;
+    std::string startup_error_;
+    std::unique_ptr<UpdateChecker> updates_;
+    std::optional<UpdateInfo> pending_update_;
+    bool restore_waiting_ = false;
+    // City change: seconds into the fade (-1 none), the city, and the layer over everything.
+    double travel_t_ = -1;
+    std::string travel_city_;
+    bool travel_switched_ = false;
+    ui::Control* travel_layer_ = nullptr;
+    ui::ColorRect* travel_black_ = nullptr;
+    ui::Label* travel_label_ = nullptr;
     Lifetime life_;  // last member: timers it owns die before the rest
 };
 

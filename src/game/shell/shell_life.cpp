@@ -1,10 +1,9 @@
 // The shell's life cycle: the start-up checks on phones, the per-frame quality check, crash
 // context and rebuild countdown, orientation changes, the interface rebuild, the life-cycle
 // notices and the keys and back button mapped through the input rules.
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "data/cat.h"
 #include "game/world/car.h"
@@ -14,8 +13,12 @@
 #include "platform/app/app.h"
 #include "platform/core/files.h"
 #include "platform/render/gpu_stats.h"
+#include "platform/core/memory.h"
 #include "platform/render/renderer.h"
+#include "services/board.h"
 #include "ui/screens/host.h"
+#include "ui/screens/run_end.h"
+#include "ui/screens/shop.h"
 #include "ui/uik.h"
 
 namespace zb {
@@ -24,13 +27,10 @@ namespace {
 const char* const QUALITY_BANNER = "برای روان‌تر شدن بازی، سایه‌ها خاموش شد";
 constexpr double MIB = 1048576.0;
 
-std::string crash_path() { return files::user_dir() + "/" + shell::CRASH_CTX_FILE; }
+std::string crash_path() { return files::in_user_dir(shell::CRASH_CTX_FILE); }
 
 // Heap in use by the process, as the allocator counts it.
-int heap_mib() {
-    const struct mallinfo2 mi = mallinfo2();
-    return static_cast<int>(static_cast<double>(mi.uordblks + mi.hblkhd) / MIB);
-}
+int heap_mib() { return static_cast<int>(heap_in_use_bytes() / MIB); }
 
 // Physical memory, when the platform tells.
 std::optional<double> ram_bytes() {
@@ -40,10 +40,7 @@ std::optional<double> ram_bytes() {
 }
 }  // namespace
 
-std::string Main::open_screen_id() const {
-    if (screens_ && screens_->is_open()) return screens_->current;
-    return screen;
-}
+std::string Main::open_screen_id() const { return screens_ ? screens_->current : std::string(); }
 
 shell::InputState Main::_input_state() const {
     shell::InputState s;
@@ -143,8 +140,12 @@ void Main::_apply_orientation() {
 
 void Main::_rebuild_ui() {
     shell::ScreenMemo memo{open_screen_id(), {}};
-    if (screens_ && screens_->is_open() && !screens_->current_title.empty())
-        memo.args["title"] = screens_->current_title;
+    if (screens_ && screens_->is_open()) {
+        memo.args = screens_->current_args;
+        if (screens_->part)
+            for (const auto& [k, v] : screens_->part->memo()) memo.args[k] = v;
+        if (!screens_->current_title.empty()) memo.args["title"] = screens_->current_title;
+    }
     _build_ui();
     _warm_texts();
     if (hud_) hud_->visible = state == St::PLAY;
@@ -154,18 +155,33 @@ void Main::_rebuild_ui() {
         fill_hud_state(hud_state_, world, save_.cash);
         hud_->reset_view();
     }
-    screen.clear();
-    // The result and the pause are the shell's own panels; menu screens go through their opener;
-    // the other screens a rebuild keeps (notices, the tutorial, the match result) come back with
-    // what they were opened with.
+    // The result, the pause and the tutorial come back from the shell's own records; the shop
+    // and the wheel with their return targets; the menu screens through their opener; the other
+    // screens a rebuild keeps (notices, the claims) with what they were opened with.
+    auto arg = [&memo](const char* k) { return memo.args.count(k) ? memo.args.at(k) : std::string(); };
     if (memo.id == "over") {
         if (state == St::OVER) _open_over();
     } else if (memo.id == "pause") {
         if (state == St::PLAY && paused()) _open_pause();
+    } else if (memo.id == "tutorial") {
+        if (tutorial_open_) _open_tutorial();
+    } else if (memo.id == "shop") {
+        if (screens_) open_shop(*screens_, arg("back"));
+    } else if (memo.id == "wheel") {
+        if (screens_) {
+            open_wheel(*screens_, arg("back"), arg("shop_back"));
+            // A spin under way lost its turning wheel: its prize (already paid) is said now.
+            const std::string pending = arg("pending");
+            if (!pending.empty() && pending != "0") announce_wheel_prize(*screens_, std::atoll(pending.c_str()));
+        }
+    } else if (memo.id == "reset") {
+        if (screens_) screens_->open("reset");
+    } else if (memo.id == "claims" && screens_ && claims_shown_) {
+        open_claims(*screens_, claims_shown_->total, claims_shown_->lines);
     } else if (shell::is_menu_screen(memo.id)) {
         open_screen(memo.id);
     } else if (shell::reopens(memo.id) && screens_) {
-        screens_->open(memo.id, memo.args.count("title") ? memo.args.at("title") : std::string());
+        screens_->open(memo.id, memo.args);
     }
 }
 
@@ -191,7 +207,8 @@ void Main::_life_frame(double real_dt) {
     }
 
     // 2. The crash context, phones only, also while paused.
-    if (app_.is_phone() && crash_timer_.frame(real_dt))
+    // (Without a data folder there is nowhere to keep it; that was said once at start.)
+    if (app_.is_phone() && crash_timer_.frame(real_dt) && !crash_path().empty())
         if (!shell::write_crash_context(crash_path(), _crash_context()))
             std::fprintf(stderr, "zarbad: could not write the crash context\n");
 
@@ -243,11 +260,19 @@ bool Main::_life_event(const SDL_Event& e) {
         case SDL_APP_DIDENTERBACKGROUND:
             _set_session_open(false);
             if (state == St::PLAY) pause();
+            if (opts_.board) opts_.board->on_app_paused();
             return true;
-        case SDL_APP_DIDENTERFOREGROUND: _set_session_open(true); return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            _set_session_open(true);
+            ads.focus_regained();
+            return true;
         case SDL_QUIT: _set_session_open(false); return true;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && state == St::PLAY) pause();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (state == St::PLAY) pause();
+                if (opts_.board) opts_.board->on_app_paused();
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ads.focus_regained();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 rebuild_.changed();
             return true;

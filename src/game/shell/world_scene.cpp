@@ -1,6 +1,8 @@
 #include "game/shell/world_scene.h"
 
+#include "game/cast/pedestrians.h"
 #include "game/world/world_actors.h"
+#include "game/cast/air_traffic.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -17,6 +19,8 @@ WorldScene::WorldScene(World& w) : world_(w) {
     scene.sun.direction = glm::normalize(glm::vec3(-0.62f, -0.72f, 0.3f));
     if (w.actors) scene.root->add_child(w.actors->node);
     if (w.fx) scene.root->add_child(w.fx->node());
+    if (w.air) scene.root->add_child(w.air->node);
+    if (w.peds) scene.root->add_child(w.peds->node);
 }
 
 void WorldScene::sync() {

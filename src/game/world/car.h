@@ -20,6 +20,7 @@
 
 #include "game/world/car_world.h"
 #include "platform/core/color.h"
+#include "platform/core/float_math.h"
 #include "platform/render/mesh.h"
 #include "platform/render/scene.h"
 
@@ -198,7 +199,7 @@ private:
 // Heading difference wrapped into -pi..pi.
 float wrap_angle(float a);
 // The heading of a ground vector.
-inline float heading_of(Vec2 v) { return std::atan2(v.y, v.x); }
+inline float heading_of(Vec2 v) { return atan2_f(v.y, v.x); }
 // Moves v toward target by at most step, never past it.
 float move_toward(float v, float target, float step);
 

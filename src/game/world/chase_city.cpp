@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/float_math.h"
 #include "platform/core/hash.h"
 #include "platform/core/int_math.h"
 
@@ -54,10 +56,10 @@ LaneHit ChaseCity::random_lane_point(Vec2 center, float min_d, float max_d, Rng&
     const bool biased = ahead.x != 0 || ahead.y != 0;
     for (int attempt = 0; attempt < 12; ++attempt) {
         const double a0 = rng.randf();
-        double a = a0 * 2.0 * M_PI;
+        double a = a0 * 2.0 * std::numbers::pi;
         if (biased) {
             const double off = rng.range(-0.9, 0.9);
-            a = std::atan2(ahead.y, ahead.x) + off;
+            a = atan2_f(ahead.y, ahead.x) + off;
         }
         const double d = rng.range(min_d, max_d);
         Vec2 p(static_cast<float>(center.x + std::cos(a) * d), static_cast<float>(center.y + std::sin(a) * d));
@@ -122,6 +124,19 @@ bool ChaseCity::segment_clear(Vec2 a, Vec2 b, float pad) const {
     return true;
 }
 
+float ChaseCity::room_around(Vec2 p, float cap) const {
+    if (!(cap > 0.0f)) return 0.0f;
+    std::vector<chase::Rect> rects;
+    solids_near(p, cap, rects);
+    double best = cap;
+    for (const chase::Rect& r : rects) {
+        const double dx = std::max({r.x0 - p.x, 0.0, p.x - r.x1});
+        const double dz = std::max({r.z0 - p.y, 0.0, p.y - r.z1});
+        best = std::min(best, std::hypot(dx, dz));
+    }
+    return static_cast<float>(best);
+}
+
 void GridCity::waters_near(Vec2 p, float r, std::vector<chase::Rect>& out) const {
     for (const glm::ivec2& k : water_) {
         const chase::Rect rect{40.0 * k.x + 7.6, 40.0 * k.y + 7.6, 40.0 * k.x + 32.4, 40.0 * k.y + 32.4};
@@ -145,6 +160,12 @@ bool GridCity::break_prop(const PropInst& prop, Vec2 vel) {
         return true;
     }
     return false;
+}
+
+std::optional<Zone> GridCity::zone_at(Vec2 p) const {
+    for (const Zone& z : zones_)
+        if (z.rect.contains(glm::dvec2(p))) return z;
+    return std::nullopt;
 }
 
 void GridCity::setup(int32_t seed) {

@@ -4,6 +4,7 @@
 // axis, one solid building per block), so the world runs headless and in tests on its own.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "game/world/chase_rules.h"
@@ -30,12 +31,16 @@ public:
     // Solid rectangles meeting the square p +- r.
     virtual void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const = 0;
     virtual bool water_at(chase::Vec2 p) const = 0;
+    // The first zone of the chunk under p that holds p; none over unloaded ground.
+    virtual std::optional<Zone> zone_at(chase::Vec2 p) const { return (void)p, std::nullopt; }
     // Water rectangles meeting the square p +- r.
     virtual void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const {
         (void)p, (void)r, (void)out;
     }
     // False when the segment meets a solid or water rectangle grown by pad.
     bool segment_clear(chase::Vec2 a, chase::Vec2 b, float pad = 0.6f) const;
+    // The distance from p to the nearest solid rectangle, at most cap (0 inside one).
+    float room_around(chase::Vec2 p, float cap) const;
     virtual void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const = 0;
     virtual LaneHit random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
                                       chase::Vec2 ahead = {0, 0}) const;
@@ -51,6 +56,11 @@ public:
     virtual bool hard_ground(chase::Vec2 p) const { return (void)p, false; }
     // The generated city with its chunk scene data, when this is one.
     virtual const City* streamed() const { return nullptr; }
+    // Heights, where the city has them (the plain lattice has none): the highest its blocks
+    // reach over the square p +- r, and whether the line of sight from a point toward the
+    // camera (dir, rising) runs into a block.
+    virtual float roof_near(chase::Vec2 p, float r) const { return (void)p, (void)r, 0.0f; }
+    virtual bool sight_blocked(glm::vec3 from, glm::vec3 dir) const { return (void)from, (void)dir, false; }
 };
 
 // The streamed, generated city behind the same questions.
@@ -71,6 +81,7 @@ public:
     int update_stream(chase::Vec2 focus, int budget) override { return city.update_stream(glm::dvec2(focus), budget); }
     void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
     bool water_at(chase::Vec2 p) const override { return city.water_at(glm::dvec2(p)); }
+    std::optional<Zone> zone_at(chase::Vec2 p) const override { return city.zone_at(glm::dvec2(p)); }
     void waters_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
     void spots_near(chase::Vec2 p, float r, std::vector<ParkSpot>& out) const override;
     LaneHit random_lane_point(chase::Vec2 center, float min_d, float max_d, Rng& rng,
@@ -78,6 +89,12 @@ public:
     void set_aniso(chase::Vec2 a) override { city.aniso = glm::dvec2(a); }
     void set_shadows(bool on) override { city.set_shadows(on); }
     int loaded_chunks() const override { return static_cast<int>(city.chunks.size()); }
+    float roof_near(chase::Vec2 p, float r) const override {
+        return static_cast<float>(city.roof_near(glm::dvec2(p), r));
+    }
+    bool sight_blocked(glm::vec3 from, glm::vec3 dir) const override {
+        return city.sight_blocked(glm::dvec3(from), glm::dvec3(dir));
+    }
     bool is_road(chase::Vec2 p) const override { return City::is_road(glm::dvec2(p)); }
     bool hard_ground(chase::Vec2 p) const override { return city.hard_ground(glm::dvec2(p)); }
     const City* streamed() const override { return &city; }
@@ -100,6 +117,10 @@ public:
 
     // A block key whose parcel is water (tests of sinking and swimming).
     void add_water_block(glm::ivec2 key) { water_.push_back(key); }
+    // A zone laid on the lattice (tests of the service zones and ramps); the first that holds a
+    // point answers, as in a chunk.
+    void add_zone(Zone z) { zones_.push_back(std::move(z)); }
+    std::optional<Zone> zone_at(chase::Vec2 p) const override;
     // A street prop standing on the lattice.
     void add_prop(PropInst p) { props_.push_back(std::move(p)); }
     void props_near(chase::Vec2 p, float r, std::vector<PropInst>& out) const override;
@@ -114,6 +135,7 @@ private:
     int loaded_ = 0;
     std::vector<glm::ivec2> water_;
     std::vector<PropInst> props_;
+    std::vector<Zone> zones_;
 };
 
 }  // namespace zb

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -112,19 +113,9 @@ CopStats cop_stats(const std::string& model, double S) {
 
 double cop_speed_at(int stars) { return COP_SPEED[std::clamp(stars, 1, 5) - 1]; }
 
-int cop_min_stars(const std::string& model) {
-    if (model == "police_tow") return 3;
-    if (model == "police_sbike") return 4;
-    if (model == "police_van") return 5;
-    return 1;
-}
+int cop_min_stars(const std::string& model) { return Cat::cop_min_stars(model); }
 
-int cop_bounty(const std::string& model) {
-    if (model == "police_tow") return 45;
-    if (model == "police_sbike") return 35;
-    if (model == "police_van") return 70;
-    return 25;
-}
+int cop_bounty(const std::string& model) { return Cat::cop_bounty(model); }
 
 std::string pick_cop_model(int stars, const LiveCops& live, const Draw& draw) {
     if (stars >= cop_min_stars("police_van") && live.van == 0) {
@@ -160,7 +151,7 @@ LanePose face_target(const LanePose& p, Vec2 target) {
     const Vec2 right(-d.y, d.x);
     LanePose out = p;
     out.pos = p.pos - right * (2.0f * p.offset);
-    out.heading = p.heading + static_cast<float>(M_PI);
+    out.heading = p.heading + static_cast<float>(std::numbers::pi);
     return out;
 }
 

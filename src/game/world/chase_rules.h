@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "data/cat.h"
 #include "platform/core/color.h"
 
 namespace zb::chase {
@@ -25,13 +26,14 @@ inline constexpr double HEAT_COP_DOWN = 2.0;
 inline constexpr double HEAT_HIT_COP = 0.15;
 inline constexpr double HEAT_HIT_TRAFFIC = 0.08;
 inline constexpr double HEAT_HIT_PROP = 0.05;
-// Same numbers as the catalogue's tables; the world reads the catalogue once it is there.
-inline constexpr std::array<double, 5> STAR_HEAT = {0.0, 28.0, 68.0, 120.0, 190.0};
-inline constexpr std::array<double, 5> COP_SPEED = {14.0, 15.2, 16.4, 17.4, 18.4};
-inline constexpr std::array<int, 5> COPS_PER_STAR = {2, 3, 5, 6, 8};
-inline constexpr double START_GRACE = 6.0;
-inline constexpr double DROWN_TIME = 14.0;
-inline constexpr int REVIVE_COST = 150;
+// The stars table (heat thresholds, police speed and count per star) and the run numbers are the
+// catalogue's; these names only spare the rules a prefix.
+inline constexpr const auto& STAR_HEAT = Cat::STAR_HEAT;
+inline constexpr const auto& COP_SPEED = Cat::COP_SPEED;
+inline constexpr const auto& COPS_PER_STAR = Cat::COPS_PER_STAR;
+inline constexpr double START_GRACE = Cat::START_GRACE;
+inline constexpr double DROWN_TIME = Cat::DROWN_TIME;
+inline constexpr int REVIVE_COST = Cat::REVIVE_COST;
 
 inline constexpr double UNSTICK_AFTER = 0.45;
 inline constexpr double UNSTICK_DIST = 4.0;

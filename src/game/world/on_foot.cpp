@@ -7,6 +7,7 @@
 
 #include "game/cast/cop.h"
 #include "data/cat.h"
+#include "platform/core/float_math.h"
 
 namespace zb::foot {
 
@@ -131,7 +132,7 @@ Officer* dispatch(std::vector<std::unique_ptr<Officer>>& officers, const CarWorl
     if (!car) return nullptr;
     Vec2 at = side_point(*car, 0.7f, w);
     Vec2 d = runner - at;
-    float ang = glm::length(d) > 1e-6f ? std::atan2(d.y, d.x) : car->ang;
+    float ang = glm::length(d) > 1e-6f ? atan2_f(d.y, d.x) : car->ang;
     auto o = std::make_unique<Officer>(ground, car, at, ang);
     o->car_id = car->id;
     if (build_figure) o->build_figure(Officer::draw_variant());
@@ -162,7 +163,7 @@ Vec2 tackle_dir(const Officer& o, const Runner& r) {
 
 void tackle(Runner& r, const Officer& o, const Events& ev) {
     Vec2 dir = tackle_dir(o, r);
-    r.ang = std::atan2(dir.y, dir.x);
+    r.ang = atan2_f(dir.y, dir.x);
     r.knock(dir * 6.0f, dir);
     ev.play("hit", 0.9f);
     if (ev.text) ev.text("گرفتنت!", r.pos, 2.0f, "#ff8a8a", 0.9f, 0.9f);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
 #include "data/fa.h"
 #include "game/city/city.h"
 #include "game/look/vox.h"
+#include "platform/core/float_math.h"
 
 namespace zb::pace {
 
@@ -27,7 +29,7 @@ RoadblockPlan plan_roadblock(Vec2 pp, Vec2 pv, int stars) {
     const Vec2 np = Vec2(City::node_pos(p.node));
     const Vec2 r(-d.y, d.x);
     const Vec2 base = np + d * static_cast<float>(H + 5.5);
-    const float a = std::atan2(d.y, d.x) + static_cast<float>(M_PI / 2);
+    const float a = atan2_f(d.y, d.x) + static_cast<float>(std::numbers::pi / 2);
     p.cars[0] = {base - r * 2.8f, a - 0.35f};
     p.cars[1] = {base + r * 2.8f, a + 0.35f};
     p.model = stars >= 5 ? "police_suv" : "police";
@@ -180,6 +182,7 @@ HeliControl::Out HeliControl::update(double dt, bool chasing, bool game_ended, i
     if (chasing && !game_ended && stars >= 3) {
         if (!heli) {
             heli = std::make_unique<Heli>();
+            heli->roofs = roofs;
             if (build_scene) heli->build();
             heli->place(chase_pos + Vec2(-45, 45));
             out.arrived = true;

@@ -4,6 +4,7 @@
 // clean-up verdicts and the helicopter's coming and going. The world calls these from its
 // chase rules and its every-tick pacing, and applies what they return.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,7 @@ struct HeliControl {
     std::unique_ptr<Heli> heli;
     double leave_t = 0;
     bool build_scene = false;  // build the model when it comes (off in headless tests)
+    std::function<float(Vec2 p, float r)> roofs;  // handed to every craft: the city's heights
 
     struct Out {
         bool arrived = false;  // banner "بالگرد پلیس رسید!" in "#ffcf1f"; the scene hangs heli->node

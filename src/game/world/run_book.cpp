@@ -1,11 +1,12 @@
 #include "game/world/run_book.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zb {
 
 void RunBook::start_run() {
-    revived_ = committed_ = doubled_ = ended_ = false;
+    revived_ = committed_ = doubled_ = ended_ = held_ = false;
     five_star = false;
     best_taken_ = false;
     cash_total_ = 0;
@@ -31,18 +32,45 @@ RunSummary RunBook::end_run(const RunTally& t, std::optional<std::string> reason
     s.reason = std::move(reason);
     r.chase_end(s, revived_);
     if (!in_match) r.submit(s.score, s);
-    // Credit: a cash of 0 sends nothing and credits nothing.
-    const int cash = world_run_cash;
+    // Credit: a cash of 0 sends nothing and credits nothing. The run's record is kept pending in
+    // the same write, so however the game ends from here the run is counted once.
+    const int cash = std::max(world_run_cash, 0);
     if (cash > 0) {
         r.money("Source", cash, "run", "chase");
-        p.add_cash(cash);
         s.cash = cash;
         cash_total_ += cash;
     }
+    p.hold_run(record(t), cash, held_);
+    held_ = true;
     world_run_cash = 0;
     ended_ = true;
     over_ = s;
     return s;
+}
+
+PendingRun RunBook::record(const RunTally& t) const {
+    chase::RunCounts c;
+    c.near = t.near;
+    c.cops = t.cops;
+    c.survive = static_cast<int>(std::floor(t.time));
+    c.stars = t.max_stars;
+    // The whole run's credited cash, across a revive, before any double.
+    c.cash = cash_total_;
+    c.jacks = t.jacks;
+    c.shop = t.shop;
+    c.melon = t.melons;
+    c.smash = t.smashed;
+    c.lamp = t.lamps;
+    c.deliver = t.deliveries;
+    c.barricade = t.barricades;
+    PendingRun r;
+    r.score = t.score;
+    r.time = t.time;
+    r.stars = t.max_stars;
+    r.cops = t.cops;
+    r.jacks = t.jacks;
+    for (const chase::MissionFeed& f : chase::commit_feeds(c)) r.feeds.push_back({f.kind, f.value, f.adds});
+    return r;
 }
 
 void RunBook::after_beat() {
@@ -82,26 +110,9 @@ std::vector<std::string> RunBook::commit(const RunTally& t, RunProfile& p, bool*
     if (did) *did = true;
     std::vector<std::string> done = std::move(pending_);
     pending_.clear();
-    chase::RunCounts c;
-    c.near = t.near;
-    c.cops = t.cops;
-    c.survive = static_cast<int>(std::floor(t.time));
-    c.stars = t.max_stars;
-    // The whole run's credited cash, across a revive, before any double.
-    c.cash = cash_total_;
-    c.jacks = t.jacks;
-    c.shop = t.shop;
-    c.melon = t.melons;
-    c.smash = t.smashed;
-    c.lamp = t.lamps;
-    c.deliver = t.deliveries;
-    c.barricade = t.barricades;
-    for (const chase::MissionFeed& f : chase::commit_feeds(c)) {
-        std::vector<std::string> m = p.mission_report(f.kind, f.value, f.adds);
-        done.insert(done.end(), m.begin(), m.end());
-    }
-    p.add_totals(t.cops, t.jacks);
-    p.record_run(t.score, t.time, t.max_stars);
+    // The world still holds the ended run: its counts now are the run's.
+    std::vector<std::string> m = p.count_run(record(t));
+    done.insert(done.end(), m.begin(), m.end());
     return done;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/save.h"
 #include "game/world/chase_rules.h"
 
 namespace zb {
@@ -44,8 +45,12 @@ public:
     virtual bool spend(int n) = 0;
     // Missions finished by this report (their texts or ids).
     virtual std::vector<std::string> mission_report(const std::string& kind, int value, bool cumulative) = 0;
-    virtual void add_totals(int cops, int jacks) = 0;
-    virtual bool record_run(int score, double time, int stars) = 0;
+    // At each end of a run: the run's record kept pending and its cash credited, in one write
+    // (`same_run`: a revived run's later end, replacing its earlier record).
+    virtual void hold_run(const PendingRun& run, int cash, bool same_run) = 0;
+    // At the commit: the pending record, brought up to `latest`, counted (missions, totals,
+    // record list) and cleared, in one write. The missions it completed.
+    virtual std::vector<std::string> count_run(const PendingRun& latest) = 0;
 };
 
 // Analytics and leaderboards; both optional at run time.
@@ -85,6 +90,10 @@ public:
     // the commit did nothing.
     std::vector<std::string> commit(const RunTally& t, RunProfile& p, bool* did = nullptr);
 
+    // The run's record as the profile keeps it: the counts of the tally, the whole run's credited
+    // cash before any double, and the mission reports of the commit in their order.
+    PendingRun record(const RunTally& t) const;
+
     // Missions completed while the run went on (stars, jack).
     void add_pending(const std::vector<std::string>& m) { pending_.insert(pending_.end(), m.begin(), m.end()); }
 
@@ -100,7 +109,7 @@ public:
 private:
     RunSummary over_;
     std::vector<std::string> pending_;
-    bool revived_ = false, committed_ = false, doubled_ = false, ended_ = false;
+    bool revived_ = false, committed_ = false, doubled_ = false, ended_ = false, held_ = false;
     int best_before_ = 0;
     bool best_taken_ = false;
     int cash_total_ = 0;

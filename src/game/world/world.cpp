@@ -3,12 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
 #include "data/cat.h"
 #include "data/fa.h"
+#include "game/cast/air_traffic.h"
 #include "game/cast/car_models.h"
+#include "game/cast/pedestrians.h"
+#include "game/cast/runner.h"
+#include "game/city/near_kind.h"
+#include "game/look/vox.h"
+#include "platform/render/primitives.h"
 
 namespace zb {
 
@@ -33,6 +40,21 @@ std::string pick_str(const std::array<std::string_view, N>& list, double u) {
 World::World(std::unique_ptr<ChaseCity> city) : city_(city ? std::move(city) : std::make_unique<StreamedCity>()) {
     fx = std::make_unique<Fx>();
     actors = std::make_unique<WorldActors>(*this);
+    air = std::make_unique<AirTraffic>();
+    air->world = this;
+    peds = std::make_unique<Pedestrians>();
+    peds->set_world(this, city_->streamed());
+    // The jump shadow: a flat black square, its opacity in its own material.
+    {
+        Vox sq;
+        sq.flat(-0.5, -0.5, 0.5, 0.5, 0.0, Color(0, 0, 0, 1));
+        _shadow_mat = jump_shadow_material();
+        _shadow = Node::make("JumpShadow");
+        _shadow->mesh = sq.commit(_shadow_mat);
+        _shadow->cast_shadow = false;
+        _shadow->visible = false;
+        actors->node->add_child(_shadow);
+    }
     // Default profile answers: a standalone world (tests, the tool) drives the first car by day.
     profile.player_car = [](int i) { return PlayerCarSetup::from_row(Cat::car(i)); };
     profile.match_car = [](const std::string& id) {
@@ -70,6 +92,13 @@ void World::_float(const std::string& text, Vec2 p, const std::string& color, co
 void World::frame(double real_dt) {
     cam.update(real_dt);
     if (fx) fx->update(real_dt);
+    if (air) air->update(real_dt);
+    if (peds) peds->update(real_dt);
+    // An intro that could not play ends with the frame that asked for it.
+    if (_intro_done_pending) {
+        _intro_done_pending = false;
+        for (auto& f : on_intro_done) f();
+    }
     // One police model a frame, built before the stars call for it.
     if (!_models_to_warm.empty()) {
         const std::string model = _models_to_warm.back();
@@ -80,6 +109,11 @@ void World::frame(double real_dt) {
         if (night) src.night_meshes(model, paint);
     }
 }
+
+void World::set_pedestrians(bool on) {
+    if (peds) peds->set_enabled(on);
+}
+bool World::pedestrians_on() const { return peds && peds->enabled(); }
 
 World::SoundLevels World::sound_levels() const {
     SoundLevels l;
@@ -117,6 +151,33 @@ void World::_sync_target() {
 }
 
 bool World::on_foot() const { return actors && actors->on_foot(); }
+
+bool World::target_hidden() const {
+    const glm::vec3 dir(IsoCam::toward_camera());
+    auto blocked = [&](Vec2 p, float y) { return city_->sight_blocked(glm::vec3(p.x, y, p.y), dir); };
+    if (actors && actors->runner) {
+        const Vec2 p = actors->runner->pos;
+        return blocked(p, 0.4f) || blocked(p, 1.0f) || blocked(p, 1.6f);
+    }
+    if (!player) return false;
+    // The middle and the four ends of the body, low and high.
+    const Vec2 f(std::cos(player->ang), std::sin(player->ang)), r(-f.y, f.x);
+    const float lf = std::max(0.0f, player->half_len - 0.4f), lr = std::max(0.0f, player->half_w - 0.3f);
+    const Vec2 pts[5] = {player->pos, player->pos + f * lf, player->pos - f * lf, player->pos + r * lr,
+                         player->pos - r * lr};
+    for (const Vec2& p : pts)
+        if (blocked(p, 0.5f) || blocked(p, 1.2f)) return true;
+    return false;
+}
+
+float World::target_room() const {
+    // The cut opens fully over three quarters of its room and fades out over the rest: the whole
+    // body stands in the open part.
+    constexpr float CAP = 8.0f;
+    if (actors && actors->runner) return std::max(1.0f, city_->room_around(actors->runner->pos, CAP));
+    if (!player) return CAP;
+    return std::max(player->half_len / 0.75f + 0.3f, city_->room_around(player->pos, CAP));
+}
 bool World::exit_car() { return actors && actors->exit_car(); }
 std::optional<glm::vec2> World::runner_pos() const {
     if (actors && actors->runner) return actors->runner->pos;
@@ -148,12 +209,34 @@ void World::_apply_lighting() {
     lighting = chase::lighting_for(tod, theme == "tabriz", shadows_);
 }
 
+void World::_resolve_start() {
+    start_pos_ = START;
+    start_ang_ = 0;
+    near_missing = false;
+    if (near_kind.empty() || match_cfg.active) return;
+    const std::optional<ChunkKey> key = find_near_kind(near_kind, city_seed, theme);
+    if (!key) {
+        near_missing = true;
+        return;
+    }
+    const StartPose p = near_start(near_kind, *key);
+    start_pos_ = p.pos;
+    start_ang_ = p.heading;
+}
+
 void World::reset(int car_index) {
     // 1. Free the run; the vehicle meshes only older runs drew go with it.
     _free_run();
     CarModels::begin_run();
     if (actors) actors->reset();
     if (fx) fx->clear();
+    if (peds) peds->clear_all();
+    if (_intro_runner && _intro_runner->fig.node) _intro_runner->fig.node->detach();
+    _intro_runner.reset();
+    _intro_path.clear();
+    intro_t = -1;
+    _intro_door_t = -1;
+    _intro_horn = false;
     // 2. The run's generator.
     if (match_cfg.active) rng.reseed(match_cfg.seed);
     else {
@@ -176,6 +259,9 @@ void World::reset(int car_index) {
     // 6. City seed: the second draw.
     city_seed = static_cast<int32_t>(rng.next_u32());
     city_->setup(city_seed);
+    _resolve_start();
+    const Vec2 start = start_pos_;
+    const Vec2 shift = start - START;
     // 7. Run state.
     chasing = false;
     game_ended = false;
@@ -199,8 +285,18 @@ void World::reset(int car_index) {
     _talk_t = 3;
     _unstick = chase::Unstick{};
     _player_touch = -10;
+    _wash_fx_t = 0;
+    _shop_notice_k = _wash_notice_k = -1;
+    _cargo_clear();
+    cargo_pos = {0, 0};
+    cargo_t = 0;
+    _barricade_clear();
+    barricade_pos = {0, 0};
+    _barricade_warned = false;
+    _jump_hp = 0;
+    if (_shadow) _shadow->visible = false;
     // 8. Stream the start neighbourhood at once.
-    city_->update_stream(START, 999);
+    city_->update_stream(start, 999);
     // 9. The player's car.
     PlayerCarSetup setup = match_cfg.active ? profile.match_car(match_cfg.car) : profile.player_car(car_index);
     auto pc = std::make_unique<Car>();
@@ -208,23 +304,26 @@ void World::reset(int car_index) {
     pc->world = this;
     pc->setup(setup.model, setup.color, setup.stats);
     pc->upgrade_levels = match_cfg.active ? 0 : setup.upgrade_levels;
-    pc->place(START, 0.0f);
-    _last_dry_pos = START;
-    _last_dry_ang = 0;
+    pc->place(start, start_ang_);
+    if (!match_cfg.active && !setup.cos.empty()) pc->apply_cosmetics(setup.cos);
+    _last_dry_pos = start;
+    _last_dry_ang = start_ang_;
     player = pc.get();
     cars.push_back(std::move(pc));
     // 10. Two opening police cars, at rest.
-    _add_cop({-32.0f, 1.5f}, 0.0f, "police");
-    _add_cop({1.5f, 78.0f}, -static_cast<float>(M_PI) / 2.0f, "police");
+    _add_cop(Vec2(-32.0f, 1.5f) + shift, 0.0f, "police");
+    _add_cop(Vec2(1.5f, 78.0f) + shift, -static_cast<float>(std::numbers::pi) / 2.0f, "police");
     // 11. Ten traffic tries around the start.
-    for (int i = 0; i < 10; ++i) _spawn_traffic(START, 14.0f, 55.0f);
+    for (int i = 0; i < 10; ++i) _spawn_traffic(start, 14.0f, 55.0f);
     // 12. Parked cars, all at once.
-    _spawn_parked(START, true);
+    _spawn_parked(start, true);
     // 13. Camera and running.
     cam.extra_size = 0;
-    cam.target = glm::dvec2(START);
+    cam.target = glm::dvec2(start);
     cam.look_vel = glm::dvec2(0.0);
-    cam.snap(glm::dvec2(START));
+    cam.target_hidden = target_hidden();
+    cam.target_room = target_room();
+    cam.snap(glm::dvec2(start));
     running = true;
     _sync_target();
     _flush_removed();
@@ -235,11 +334,26 @@ void World::start_chase() {
     // Every police model the stars may bring (the higher stars' ones, a roadblock's), made over
     // the next frames rather than in the tick that first needs one.
     _models_to_warm = {"police_sbike", "police_tow", "police_van", "police_bike", "police_suv", "police"};
-    const bool in_match = match_cfg.active;
-    deliver_goal = in_match ? 0 : profile.delivery_goal();
-    barricade_goal = in_match ? 0 : profile.barricade_goal();
+    const bool no_goals = in_match();
+    deliver_goal = no_goals ? 0 : profile.delivery_goal();
+    barricade_goal = no_goals ? 0 : profile.barricade_goal();
     _barricade_wait = chase::START_GRACE + 18.0;
     _cargo_wait = chase::START_GRACE + 12.0;
+    // A goal forced by a developer flag starts at once, with the largest count any mission asks.
+    auto largest = [](std::string_view type) {
+        int g = 1;
+        for (const MissionDef& m : Cat::MISSIONS)
+            if (m.type == type) g = std::max(g, static_cast<int>(m.goal));
+        return g;
+    };
+    if (!no_goals && forced_goals.count("deliver")) {
+        deliver_goal = largest("deliver");
+        _cargo_wait = 0;
+    }
+    if (!no_goals && forced_goals.count("barricade")) {
+        barricade_goal = largest("barricade");
+        _barricade_wait = 0;
+    }
     grace_t = static_cast<float>(chase::START_GRACE);
     _cop_spawn_t = chase::START_GRACE + 2.0;
     const std::string name = profile.city_name(theme);
@@ -318,7 +432,7 @@ void World::tick(double dt_in) {
     if (actors) actors->officers_step(dt);
     // 9. Collisions, water, the stuck check.
     T("collisions");
-    for (size_t i = 0; i < cars.size(); ++i) _collide_static(cars[i].get());
+    for (size_t i = 0; i < cars.size(); ++i) _collide_static(cars[i].get(), dt_in);
     _collide_cars();
     _collide_props();
     _water_check(dt_in);
@@ -330,6 +444,11 @@ void World::tick(double dt_in) {
     T("chase_rules");
     auto live = [&] { return chasing && !game_ended; };
     if (live()) _update_heat(dt_in);
+    if (live()) _zones();
+    if (live()) _ramps(dt_in);
+    if (live()) _wash_fx(dt_in);
+    if (live()) _cargo_update(dt_in);
+    if (live()) _barricade_update(dt_in);
     if (actors && live()) actors->spikes_check();
     if (live()) _near_misses();
     if (live()) _bust_check(dt_in);
@@ -352,15 +471,19 @@ void World::tick(double dt_in) {
     // 12. Poses.
     T("visuals");
     for (auto& c : cars) c->sync_visual(dt);
+    _update_shadow();
     // 13. Camera.
     T("camera");
     _sync_target();
     cam.target = glm::dvec2(chase_pos);
     cam.look_vel = glm::dvec2(chase_vel);
     cam.extra_size = chase::extra_view_size(portrait, glm::length(chase_vel), stars);
+    cam.target_hidden = target_hidden();
+    cam.target_room = target_room();
     // 14. Marker, hint, intro.
     T("marker");
     if (actors) actors->marker_step(dt);
+    _intro_step(dt_in);
     // 15. Streaming.
     T("stream");
     city_->update_stream(cam_focus(), 1);
@@ -514,8 +637,9 @@ void World::revive() {
 
 // ---------------------------------------------------------------- collisions
 
-void World::_collide_static(Car* c) {
+void World::_collide_static(Car* c, double dt) {
     if (c->sinking) return;
+    _ramp_back_wall(c, dt);
     _rects_scratch.clear();
     city_->solids_near(c->pos, c->half_len + 1.2f, _rects_scratch);
     if (_rects_scratch.empty()) return;
@@ -926,6 +1050,12 @@ void World::_remove_car(Car* c) {
         if (cars[i].get() != c) continue;
         if (actors) actors->on_remove_car(c);
         if (player == c) player = nullptr;
+        // The crate goes with the car that carried it; a new one is made for the next car.
+        if (_crate_car == c->id) {
+            if (_crate) _crate->detach();
+            _crate.reset();
+            _crate_car = 0;
+        }
         _near_pending.erase(c->id);
         _near_cd.erase(c->id);
         if (_exit_car == c->id) _exit_car = 0;
@@ -944,7 +1074,11 @@ void World::_trim_cops() {
     std::stable_sort(live.begin(), live.end(),
                      [&](Car* a, Car* b) { return glm::length(a->pos - cp) > glm::length(b->pos - cp); });
     size_t k = 0;
-    while (static_cast<int>(live.size() - k) > target) _remove_car(live[k++]);
+    while (static_cast<int>(live.size() - k) > target) {
+        Car* c = live[k++];
+        if (fx) fx->smoke(glm::vec3(c->pos.x, 0.5f, c->pos.y), Color(0.9f, 0.9f, 0.9f, 1.0f), 1.0);
+        _remove_car(c);
+    }
 }
 
 void World::_cop_spawning(double dt) {

@@ -27,6 +27,9 @@
 namespace zb {
 
 class WorldActors;
+class AirTraffic;
+class Pedestrians;
+class Runner;
 
 struct GhostSpec {
     std::string name;
@@ -47,6 +50,7 @@ struct PlayerCarSetup {
     Color color{0.9f, 0.2f, 0.2f, 1};
     CarStats stats;
     int upgrade_levels = 0;
+    CarCosmetics cos;  // fitted cosmetic part -> colour of its option
     // The catalogue row as it stands: model, factory colour and stats.
     static PlayerCarSetup from_row(const CarDef& d) {
         PlayerCarSetup s;
@@ -64,6 +68,10 @@ struct WorldProfile {
     std::function<int()> delivery_goal;
     std::function<int()> barricade_goal;
     std::function<bool()> shadows;
+    // The profile's cash, and a payment from it that is saved with the profile or not made at
+    // all (false: nothing changed). A standalone world has no profile money.
+    std::function<int64_t()> cash;
+    std::function<bool(int)> spend;
 };
 
 class World : public CarWorld {
@@ -86,6 +94,8 @@ public:
     std::vector<std::function<void(int, bool)>> on_stars_changed;
     std::vector<std::function<void(const std::string&, const Color&)>> on_event;
     std::vector<std::function<void(bool)>> on_on_foot_changed;
+    // The intro walk has ended (or could not play: then at the end of the displayed frame).
+    std::vector<std::function<void()>> on_intro_done;
     // Sounds: (name, pitch, dB). Optional.
     std::function<void(const std::string&, float, float)> play_sound;
     // Every floating text goes to the effects; this hook also hears each one (text, ground point,
@@ -93,6 +103,8 @@ public:
     std::function<void(const std::string&, Vec2, const std::string&)> float_text;
     // A trace of the tick's phases, for tests.
     std::function<void(const char*)> trace;
+    // The handheld's vibration in milliseconds. Optional.
+    std::function<void(int)> vibrate;
 
     // ---- operations ----
     void reset(int car_index);
@@ -100,13 +112,27 @@ public:
     void tick(double dt);
     // `chase_pos` and `chase_vel` (the police target) are fields kept current through the tick.
     bool on_foot() const;
+    // Whether the city's blocks hide part of the chase target (the runner on foot, else the
+    // player's car) from the camera; the camera opens its see-through cut while they do.
+    bool target_hidden() const;
+    // Open ground around the chase target for the cut: the distance to the nearest building,
+    // but never less than the target's own reach (a car's half length, a runner's step).
+    float target_room() const;
     int total_score() const { return static_cast<int>(score); }
     void set_portrait(bool on);
     void set_shadows(bool on);
+    bool shadows_on() const { return shadows_; }
+    // Whether the pedestrian layer may walk the pavements (the settings switch, off in safe
+    // graphics); the layer reads it.
+    // The walkers on the pavements: off takes those already out away at once.
+    void set_pedestrians(bool on);
+    bool pedestrians_on() const;
     bool on_screen(Vec2 p, float margin = 60) const;
     void revive();
     bool exit_car();
     void end_by_quit() { game_ended = true; }
+    // The intro walk to the car; `intro_done` at its end.
+    void start_intro();
 
     // Spawning.
     Cop* _add_cop(Vec2 p, float heading, const std::string& model);
@@ -127,6 +153,29 @@ public:
     void _sink(Car* c);
     void _award_near(Car* c);
     void _add_cash(int n) { run_cash += n; }
+    // Pays n dollars, from the run cash first and the rest from the profile, both or neither.
+    bool _pay(int n);
+
+    // Service zones, ramps, the spray and the side goals: steps of the chase rules.
+    void _zones();
+    void _carwash();
+    void _wash_fx(double dt);
+    void _ramps(double dt);
+    void _land(Car* c);
+    void _cargo_update(double dt);
+    void _barricade_update(double dt);
+    void _cargo_clear();
+    void _barricade_clear();
+    LaneHit _cargo_spot(float min_d, float max_d);
+    void _attach_crate();
+    // Every tick while on foot, before the runner's own step.
+    void _runner_ramp(double dt);
+    // The ramp's high end as a wall for a car that comes back at it from beyond (collisions).
+    void _ramp_back_wall(Car* c, double dt);
+    // After the visuals: the shadow under an airborne player's car.
+    void _update_shadow();
+    // Near the end of every tick.
+    void _intro_step(double dt);
     // How a floating text rises: its height above the ground point, size, life, rise speed, and
     // the car it moves with (0: none).
     struct FloatLook {
@@ -142,6 +191,8 @@ public:
     std::vector<std::unique_ptr<Car>> cars;
     // The player on foot, officers, helicopter, strips, pickups and the marker.
     std::unique_ptr<WorldActors> actors;
+    // The ambient walkers; stepped by `frame`.
+    std::unique_ptr<Pedestrians> peds;
     std::optional<glm::vec2> runner_pos() const override;
     Car* player = nullptr;
     Rng rng;
@@ -178,6 +229,48 @@ public:
     double swim_t = 0, shield_t = 0;
     double shop_cool = 0, gas_cool = 0, carwash_cool = 0;
     int32_t city_seed = 0;
+    // An online match run: no side goals (besides `match_cfg`, which the reset reads).
+    bool match = false;
+    bool in_match() const { return match || match_cfg.active; }
+
+    // ---- service zones ----
+    double _wash_fx_t = 0;
+    // The even second of the last closed notice shown at the body shop and at the car wash (-1:
+    // none since the cool-down was set); kept here so each shows once per even second.
+    int _shop_notice_k = -1, _wash_notice_k = -1;
+
+    // ---- side goals ----
+    int cargo_stage = 0;  // 0 none, 1 pick-up placed, 2 crate on board and drop-off placed
+    Vec2 cargo_pos{0, 0};
+    double cargo_t = 0;
+    NodePtr _cargo_node, _cargo_item;  // the marker and its turning item
+    NodePtr _crate;                    // the crate on the car
+    uint64_t _crate_car = 0;           // the car the crate rides on (0: none)
+    bool barricade_active = false;
+    Vec2 barricade_pos{0, 0};
+    Vec2 _barricade_dir{1, 0};
+    bool _barricade_warned = false;
+    NodePtr _barricade_node, _barricade_ring;
+    // Developer: goals that start at once, as if their wait had run out ("deliver", "barricade").
+    std::set<std::string> forced_goals;
+
+    // ---- intro walk, ramps and the jump shadow ----
+    static bool intro_enabled;
+    std::unique_ptr<Runner> _intro_runner;
+    std::vector<Vec2> _intro_path;
+    double _intro_door_t = -1;
+    bool _intro_horn = false;          // the intro's horn has sounded
+    bool _intro_done_pending = false;  // raise intro_done at the end of the displayed frame
+    float _jump_hp = 0;
+    NodePtr _shadow;
+    MaterialPtr _shadow_mat;
+
+    // ---- where the run starts ----
+    // Developer: the run starts on the street beside the nearest block of this kind.
+    std::string near_kind;
+    bool near_missing = false;  // the last reset found no such block in reach
+    Vec2 start_pos() const { return start_pos_; }
+    float start_heading() const { return start_ang_; }
     chase::Lighting lighting{};
     std::string theme;  // the current city id
 
@@ -197,6 +290,8 @@ public:
 
     // The effects (particles, skid marks, floating texts); its node hangs in the world's scene.
     std::unique_ptr<Fx> fx;
+    // The airliners over the airports; advanced by `frame`, its node hangs in the world's scene.
+    std::unique_ptr<AirTraffic> air;
     // Engine and siren levels as the tick leaves them; the shell hands them to the sound service.
     struct SoundLevels {
         vfx::Engine engine;
@@ -237,7 +332,7 @@ private:
     void _cleanup();
     void _heli_update(double dt);
     void _car_fx(double dt);
-    void _collide_static(Car* c);
+    void _collide_static(Car* c, double dt);
     void _collide_cars();
     void _collide_props();
     void _on_prop_broken(const PropInst& prop, Vec2 vel);
@@ -260,6 +355,17 @@ private:
     bool shadows_ = true;
     Vec2 _last_dry_pos{0, 0};  // where the player's car last stood out of water
     float _last_dry_ang = 0;
+    Vec2 start_pos_ = START;
+    float start_ang_ = 0;
+    void _body_shop();
+    void _gas_station();
+    void _cargo_marker(const char* color, bool crate);
+    void _barricade_make();
+    void _smash_barricade();
+    void _end_intro();
+    void _stars_to(int s);
+    void _resolve_start();
+    bool _goal_live(int goal, int done) const;
 };
 
 }  // namespace zb

@@ -15,6 +15,8 @@
 namespace zb {
 
 WorldActors::WorldActors(World& w) : w_(w), ground_(std::make_unique<CityGround>(w.city())) {
+    // The helicopter keeps clear of the roofs of the streamed city.
+    heli.roofs = [&w](Vec2 p, float r) { return w.city().roof_near(p, r); };
     node->add_child(marker.node);
     jack_hint = Node::make("JackHint");
     jack_hint->mesh = jack_hint_mesh();
@@ -138,6 +140,7 @@ void WorldActors::_jack(Car* c) {
 void WorldActors::on_foot_step(float dt) {
     if (!runner) return;
     runner->steer = static_cast<float>(w_.input_steer);
+    w_._runner_ramp(dt);
     runner->step(dt);
 }
 

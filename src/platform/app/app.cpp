@@ -100,6 +100,7 @@ int App::run() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     Runtime& rt = runtime();
+    int rc = 0;
     while (!quit_ && !(flags_.frames >= 0 && frames_ >= flags_.frames)) {
         auto now = clock::now();
         double real_dt = std::chrono::duration<double>(now - last).count();
@@ -128,7 +129,11 @@ int App::run() {
         if (last_frame && !flags_.shot.empty()) {
             gpu::Driver d;
             Image img = read_framebuffer(drawable_width(), drawable_height());
-            if (!write_png(flags_.shot, img)) std::fprintf(stderr, "zarbad: could not write %s\n", flags_.shot.c_str());
+            std::string why;
+            if (!write_png(flags_.shot, img, &why)) {
+                std::fprintf(stderr, "zarbad: cannot write %s: %s\n", flags_.shot.c_str(), why.c_str());
+                rc = 1;
+            }
         }
         rt.end_frame();
         {
@@ -142,7 +147,7 @@ int App::run() {
         }
         if (last_frame) break;
     }
-    return 0;
+    return rc;
 }
 
 }  // namespace zb

@@ -1,4 +1,5 @@
 #include "platform/core/ini.h"
+#include "platform/core/parse_real.h"
 
 #include <cctype>
 #include <charconv>
@@ -9,31 +10,45 @@ namespace zb::ini {
 
 // ---------------------------------------------------------------- Map / Value / Document
 
+long Map::position(std::string_view key) const {
+    if (!index_.empty()) {
+        auto it = index_.find(key);
+        return it == index_.end() ? -1 : long(it->second);
+    }
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].first == key) return long(i);
+    return -1;
+}
+void Map::build_index() {
+    index_.clear();
+    if (entries_.size() < INDEX_FROM) return;
+    for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
 const Value* Map::find(std::string_view key) const {
-    for (const auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    const long i = position(key);
+    return i < 0 ? nullptr : &entries_[size_t(i)].second;
 }
 Value* Map::find(std::string_view key) {
-    for (auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    const long i = position(key);
+    return i < 0 ? nullptr : &entries_[size_t(i)].second;
 }
 Value& Map::set(std::string key, Value v) {
-    if (Value* p = find(key)) {
-        *p = std::move(v);
-        return *p;
+    const long i = position(key);
+    if (i >= 0) {
+        entries_[size_t(i)].second = std::move(v);
+        return entries_[size_t(i)].second;
     }
     entries_.emplace_back(std::move(key), std::move(v));
+    if (!index_.empty()) index_.emplace(entries_.back().first, entries_.size() - 1);
+    else if (entries_.size() >= INDEX_FROM) build_index();
     return entries_.back().second;
 }
 bool Map::erase(std::string_view key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it)
-        if (it->first == key) {
-            entries_.erase(it);
-            return true;
-        }
-    return false;
+    const long i = position(key);
+    if (i < 0) return false;
+    entries_.erase(entries_.begin() + i);
+    if (!index_.empty()) build_index();
+    return true;
 }
 bool Map::operator==(const Map& o) const { return entries_ == o.entries_; }
 
@@ -71,27 +86,26 @@ const Map& Value::as_map() const {
 }
 
 Section* Document::section(std::string_view name) {
-    for (auto& s : sections_)
-        if (s.name == name) return &s;
-    return nullptr;
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &sections_[it->second];
 }
 const Section* Document::section(std::string_view name) const {
-    for (const auto& s : sections_)
-        if (s.name == name) return &s;
-    return nullptr;
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &sections_[it->second];
 }
 Section& Document::add_section(std::string name) {
     if (Section* s = section(name)) return *s;
+    index_.emplace(name, sections_.size());
     sections_.push_back(Section{std::move(name), {}});
     return sections_.back();
 }
 bool Document::erase_section(std::string_view name) {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it)
-        if (it->name == name) {
-            sections_.erase(it);
-            return true;
-        }
-    return false;
+    auto it = index_.find(name);
+    if (it == index_.end()) return false;
+    sections_.erase(sections_.begin() + long(it->second));
+    index_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i) index_.emplace(sections_[i].name, i);
+    return true;
 }
 const Value* Document::get(std::string_view sec, std::string_view key) const {
     const Section* s = section(sec);
@@ -103,11 +117,30 @@ void Document::set(std::string_view sec, std::string key, Value v) {
 
 // ---------------------------------------------------------------- writer
 
-static void write_text(std::string& out, const std::string& s) {
+// Quotes and backslashes get a backslash; control characters an escape the reader knows, so a
+// text never breaks its line (a NUL, a line break) and UTF-8 goes through as it is.
+static void write_text(std::string& out, std::string_view s) {
+    static const char HEX[] = "0123456789abcdef";
     out += '"';
     for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; continue;
+            case '\\': out += "\\\\"; continue;
+            case '\n': out += "\\n"; continue;
+            case '\t': out += "\\t"; continue;
+            case '\r': out += "\\r"; continue;
+            case '\b': out += "\\b"; continue;
+            case '\f': out += "\\f"; continue;
+            default: break;
+        }
+        if (u < 0x20 || u == 0x7f) {
+            out += "\\u00";
+            out += HEX[u >> 4];
+            out += HEX[u & 15];
+        } else {
+            out += c;
+        }
     }
     out += '"';
 }
@@ -177,15 +210,28 @@ static bool plain_key(const std::string& k) {
     return true;
 }
 
+// A section name the reader takes back as it stands between the brackets.
+static bool plain_section(const std::string& n) {
+    if (n.empty() || n.front() == '"') return false;
+    for (unsigned char c : n)
+        if (c == ']' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 std::string write(const Document& doc) {
     std::string out;
     bool first = true;
     for (const auto& sec : doc.sections()) {
+        // Keys before any header belong to the nameless section: written so when it comes first.
+        const bool headless = first && sec.name.empty() && !sec.keys.empty();
         if (!first) out += '\n';
         first = false;
-        out += '[';
-        out += sec.name;
-        out += "]\n\n";
+        if (!headless) {
+            out += '[';
+            if (plain_section(sec.name)) out += sec.name;
+            else write_text(out, sec.name);
+            out += "]\n\n";
+        }
         for (const auto& [k, v] : sec.keys.entries()) {
             if (plain_key(k)) out += k;
             else write_text(out, k);
@@ -206,6 +252,10 @@ struct Reader {
     size_t pos = 0;
     int line = 1;
     int max_depth = 64;
+    size_t max_values = 1'000'000;
+    size_t values = 0;
+    int bad_values = 0;
+    int bad_line = 0;
     std::string error;
 
     bool eof() const { return pos >= s.size(); }
@@ -323,18 +373,33 @@ struct Reader {
         std::string_view tok = s.substr(start, pos - start);
         if (!tok.empty() && tok[0] == '+') tok.remove_prefix(1);
         if (tok.empty() || tok == "-") return fail("bad number");
+        const char* end = tok.data() + tok.size();
         if (real) {
             double d = 0;
-            auto res = std::from_chars(tok.data(), tok.data() + tok.size(), d);
-            if (res.ec != std::errc() || res.ptr != tok.data() + tok.size()) return fail("bad real number");
+            const RealParse pr = parse_real(tok, &d);
+            if (pr == RealParse::Bad) return fail("bad real number");
+            if (pr == RealParse::OutOfRange) return bad_value(out);
             *out = Value(d);
         } else {
             int64_t i = 0;
-            auto res = std::from_chars(tok.data(), tok.data() + tok.size(), i);
-            if (res.ec == std::errc::result_out_of_range) return fail("whole number out of range");
-            if (res.ec != std::errc() || res.ptr != tok.data() + tok.size()) return fail("bad whole number");
+            auto res = std::from_chars(tok.data(), end, i);
+            if (res.ptr != end || (res.ec != std::errc() && res.ec != std::errc::result_out_of_range))
+                return fail("bad whole number");
+            if (res.ec == std::errc::result_out_of_range) return bad_value(out);
             *out = Value(i);
         }
+        return true;
+    }
+
+    // A well-formed number the format can't hold: null in its place, the rest reads on.
+    bool bad_value(Value* out) {
+        if (bad_values++ == 0) bad_line = line;
+        *out = Value();
+        return true;
+    }
+
+    bool count_value() {
+        if (++values > max_values) return fail("too many values");
         return true;
     }
 
@@ -348,6 +413,7 @@ struct Reader {
 
     bool read_value(Value* out, int depth) {
         if (depth > max_depth) return fail("nesting too deep");
+        if (!count_value()) return false;
         skip_space();
         if (eof()) return fail("missing value");
         char c = peek();
@@ -443,6 +509,7 @@ bool parse_value(std::string_view text, Value* out, std::string* error, const Li
     Reader r;
     r.s = text;
     r.max_depth = limits.max_depth;
+    r.max_values = limits.max_values;
     Value v;
     bool ok = r.read_value(&v, 0);
     if (ok) {
@@ -467,6 +534,7 @@ ParseResult parse(std::string_view text, const Limits& limits) {
     Reader r;
     r.s = text;
     r.max_depth = limits.max_depth;
+    r.max_values = limits.max_values;
     Document doc;
     Section* current = nullptr;
     auto failed = [&]() {
@@ -484,19 +552,28 @@ ParseResult parse(std::string_view text, const Limits& limits) {
         }
         if (c == '[') {
             r.bump();
-            size_t start = r.pos;
-            while (!r.eof() && r.peek() != ']' && r.peek() != '\n') r.bump();
-            if (r.eof() || r.peek() != ']') { r.fail("unterminated section header"); return failed(); }
-            std::string name(text.substr(start, r.pos - start));
+            std::string name;
+            if (r.peek() == '"') {
+                // A quoted name: the writer's form for names outside the plain set, "" included.
+                if (!r.read_text(&name)) return failed();
+                if (r.eof() || r.peek() != ']') { r.fail("unterminated section header"); return failed(); }
+            } else {
+                size_t start = r.pos;
+                while (!r.eof() && r.peek() != ']' && r.peek() != '\n') r.bump();
+                if (r.eof() || r.peek() != ']') { r.fail("unterminated section header"); return failed(); }
+                name = std::string(text.substr(start, r.pos - start));
+                if (name.empty()) { r.fail("empty section name"); return failed(); }
+            }
             r.bump();
-            if (name.empty()) { r.fail("empty section name"); return failed(); }
             if (!r.end_of_line()) return failed();
+            if (!r.count_value()) return failed();
             current = &doc.add_section(std::move(name));
             continue;
         }
         // key=value
         std::string key;
-        if (c == '"') {
+        const bool quoted = c == '"';
+        if (quoted) {
             if (!r.read_text(&key)) return failed();
             r.skip_inline_space();
         } else {
@@ -507,7 +584,7 @@ ParseResult parse(std::string_view text, const Limits& limits) {
             key = std::string(k);
         }
         if (r.eof() || r.peek() != '=') { r.fail("expected = after key"); return failed(); }
-        if (key.empty()) { r.fail("empty key"); return failed(); }
+        if (key.empty() && !quoted) { r.fail("empty key"); return failed(); }
         r.bump();
         // A value must start on the key's line.
         r.skip_inline_space();
@@ -520,6 +597,8 @@ ParseResult parse(std::string_view text, const Limits& limits) {
     }
     res.ok = true;
     res.doc = std::move(doc);
+    res.bad_values = r.bad_values;
+    res.bad_line = r.bad_line;
     return res;
 }
 

@@ -18,4 +18,13 @@ void tune_allocator() {
 #endif
 }
 
+double heap_in_use_bytes() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 mi = mallinfo2();
+    return static_cast<double>(mi.uordblks + mi.hblkhd);
+#else
+    return 0.0;
+#endif
+}
+
 }  // namespace zb

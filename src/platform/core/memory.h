@@ -9,4 +9,7 @@ namespace zb {
 // Does nothing where the C library offers no such control.
 void tune_allocator();
 
+// Bytes of heap in use, as the C library's allocator counts them; 0 where it does not tell.
+double heap_in_use_bytes();
+
 }  // namespace zb

@@ -1,20 +1,28 @@
 #include "platform/render/png.h"
 
+#include "platform/core/files.h"
+
 #include "platform/render/gl.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
+// stb's folder is a system include folder of the target, so its code raises no warnings here.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace zb {
 
-bool write_png(const std::string& path, const Image& img) {
-    if (img.width <= 0 || img.height <= 0 || img.rgba.size() != size_t(img.width) * img.height * 4) return false;
-    return stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4) != 0;
+bool write_png(const std::string& path, const Image& img, std::string* error) {
+    if (img.width <= 0 || img.height <= 0 || img.rgba.size() != size_t(img.width) * img.height * 4) {
+        if (error) *error = "no picture to write";
+        return false;
+    }
+    std::string bytes;
+    auto sink = [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size_t(size)); };
+    if (stbi_write_png_to_func(sink, &bytes, img.width, img.height, 4, img.rgba.data(), img.width * 4) == 0) {
+        if (error) *error = "the picture could not be encoded";
+        return false;
+    }
+    return files::write_whole(path, bytes, error);
 }
 
 Image read_framebuffer(int width, int height) {

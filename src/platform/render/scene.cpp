@@ -108,7 +108,7 @@ glm::vec2 Camera::extent() const {
 
 glm::mat4 Camera::projection() const {
     const glm::vec2 e = extent() * 0.5f;
-    return glm::ortho(-e.x, e.x, -e.y, e.y, near_plane, far_plane);
+    return glm::ortho(offset.x - e.x, offset.x + e.x, offset.y - e.y, offset.y + e.y, near_plane, far_plane);
 }
 
 glm::vec3 Camera::forward() const {

@@ -145,6 +145,9 @@ public:
     glm::vec3 center{0.0f};  // the point looked at
     glm::vec3 up{0.0f, 1.0f, 0.0f};
     glm::ivec2 viewport{1280, 720};  // pixels of the view it renders
+    // Shifts the shown area across the view plane (world units along the camera's right and up),
+    // so a framing can centre a box without moving the camera.
+    glm::vec2 offset{0.0f, 0.0f};
 
     virtual ~Camera() = default;
     void look_at(const glm::vec3& eye, const glm::vec3& center, const glm::vec3& up = glm::vec3(0, 1, 0));

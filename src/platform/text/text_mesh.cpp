@@ -67,4 +67,12 @@ void warm_text(const FontPtr& font, std::string_view utf8, const Text3D& o) {
         }
 }
 
+MeshPtr make_asset_text_mesh(const std::string& font_asset, std::string_view utf8, const Text3D& opts) {
+    return make_text_mesh(Font::asset(font_asset), utf8, opts);
+}
+
+void warm_asset_text(const std::string& font_asset, std::string_view utf8, const Text3D& opts) {
+    warm_text(Font::asset(font_asset), utf8, opts);
+}
+
 }  // namespace zb::text

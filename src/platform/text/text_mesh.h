@@ -4,24 +4,11 @@
 // quads come before fill quads in each surface, so the fill draws over its outline.
 #include <string_view>
 
-#include "platform/core/color.h"
 #include "platform/render/mesh.h"
+#include "platform/render/text3d.h"
 #include "platform/text/font.h"
 
 namespace zb::text {
-
-struct Text3D {
-    int font_px = 64;          // raster size of the glyphs
-    float pixel_size = 0.01f;  // world units per raster pixel
-    int outline_px = 0;
-    Color color{1, 1, 1, 1};
-    Color outline_color{0, 0, 0, 1};
-    // Billboard: the renderer turns it toward the camera (material parameter "billboard" = 1) and
-    // shows both faces. Otherwise fixed in the scene and readable from the front (+z) only.
-    bool billboard = false;
-    // Drawn over everything (material parameter "no_depth_test" = 1), as floating texts are.
-    bool on_top = false;
-};
 
 // An empty mesh for an empty text or no font. Several surfaces only when the glyphs span
 // several atlas pages.
@@ -30,5 +17,10 @@ MeshPtr make_text_mesh(const FontPtr& font, std::string_view utf8, const Text3D&
 // Rasterises into the glyph atlas every glyph (and outline) that make_text_mesh would need for
 // the text, without making a mesh: texts shown later in a run are warmed at load.
 void warm_text(const FontPtr& font, std::string_view utf8, const Text3D& opts);
+
+// The maker of the 3D text seam (text3d.h): the typeface from the asset folder, loaded once.
+MeshPtr make_asset_text_mesh(const std::string& font_asset, std::string_view utf8, const Text3D& opts);
+// Its warmer: warm_text with the typeface from the asset folder.
+void warm_asset_text(const std::string& font_asset, std::string_view utf8, const Text3D& opts);
 
 }  // namespace zb::text

@@ -206,6 +206,27 @@ float ScrollBox::max_scroll() const {
     return std::max(0.f, content - size_[ax]);
 }
 
+bool ScrollBox::bar_shown() const { return bar.thickness > 0 && max_scroll() > 0.5f; }
+
+Rect ScrollBox::grab_rect() const {
+    if (!bar_shown()) return {{0, 0}, {0, 0}};
+    const int ax = horizontal ? 0 : 1;
+    const float len = size_[ax], content = len + max_scroll();
+    const float g = std::max(len * len / content, std::min(len, bar.thickness * 2));
+    const float at = (len - g) * (scroll / max_scroll());
+    if (horizontal) return {{at, size_.y - bar.thickness}, {g, bar.thickness}};
+    return {{size_.x - bar.thickness, at}, {bar.thickness, g}};
+}
+
+void ScrollBox::draw(DrawList& dl, const Color& m) {
+    if (!bar_shown()) return;
+    const float rad[4] = {bar.radius, bar.radius, bar.radius, bar.radius};
+    const Rect track = horizontal ? Rect({0, size_.y - bar.thickness}, {size_.x, bar.thickness})
+                                  : Rect({size_.x - bar.thickness, 0}, {bar.thickness, size_.y});
+    dl.rounded_rect(track, rad, bar.track * m);
+    dl.rounded_rect(grab_rect(), rad, bar.grab * m);
+}
+
 void ScrollBox::scroll_to(float s) { scroll = std::clamp(s, 0.f, max_scroll()); }
 
 void ScrollBox::drag(float delta) {
@@ -224,10 +245,13 @@ glm::vec2 ScrollBox::content_min_size() const {
     glm::vec2 m(0, 0);
     for (auto& c : children_)
         if (c->visible) m = glm::max(m, c->min_size());
-    if (horizontal)
+    if (horizontal) {
         m.x = 0;
-    else
+        m.y += bar_room();
+    } else {
         m.y = 0;
+        m.x += bar_room();
+    }
     return m;
 }
 
@@ -235,12 +259,14 @@ void ScrollBox::layout_children() {
     scroll = std::clamp(scroll, 0.f, max_scroll());
     for (auto& c : children_) {
         if (!c->visible) continue;
-        glm::vec2 s = glm::max(size_, c->min_size());
+        const glm::vec2 room = glm::max(size_ - (horizontal ? glm::vec2(0, bar_room()) : glm::vec2(bar_room(), 0)),
+                                        glm::vec2(0));
+        glm::vec2 s = glm::max(room, c->min_size());
         if (horizontal) {
-            s.y = size_.y;
+            s.y = room.y;
             c->fit({{-scroll, 0}, s});
         } else {
-            s.x = size_.x;
+            s.x = room.x;
             c->fit({{0, -scroll}, s});
         }
     }

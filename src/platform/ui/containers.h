@@ -90,6 +90,22 @@ public:
     void scroll_to(float s);
     glm::vec2 content_min_size() const override;
     void layout_children() override;
+
+    // The scroll bar, drawn along the right edge (or the bottom edge when horizontal) while the
+    // content is longer than the box; none while thickness is 0. The content keeps `gap` clear
+    // of the bar.
+    struct BarLook {
+        float thickness = 0, radius = 0, gap = 0;
+        Color track{0, 0, 0, 0.25f};
+        Color grab{1, 1, 1, 1};
+    };
+    BarLook bar;
+    bool bar_shown() const;
+    Rect grab_rect() const;  // where the grabber stands now (zero size when no bar shows)
+    void draw(DrawList& dl, const Color& m) override;
+
+private:
+    float bar_room() const { return bar.thickness > 0 ? bar.thickness + bar.gap : 0.f; }
 };
 
 }  // namespace zb::ui

@@ -121,6 +121,7 @@ void DrawList::clear() {
     v_.clear();
     idx_.clear();
     cmds_.clear();
+    tex_.clear();
     xf_.assign(1, Xform{});
     clips_.assign(1, glm::ivec4(0, 0, -1, -1));
 }
@@ -192,7 +193,12 @@ void DrawList::append(const DrawList& src, const Color& m) {
     const bool plain = m == Color(1, 1, 1, 1);
     for (const DrawCmd& c : src.cmds_) {
         if (c.count == 0) continue;
-        begin(c.page, 0);
+        int page = c.page;
+        if (page < 0 && size_t(-page - 1) < src.tex_.size()) {
+            tex_.push_back(src.tex_[size_t(-page - 1)]);
+            page = -int(tex_.size());
+        }
+        begin(page, 0);
         // Vertices of one command are contiguous in the source; copy the range its indices use.
         uint32_t lo = ~0u, hi = 0;
         for (uint32_t i = c.first; i < c.first + c.count; ++i) {
@@ -228,6 +234,21 @@ void DrawList::quad_uv(const glm::vec2 p[4], const glm::vec2 uv[4], int page, co
     for (int i = 0; i < 4; ++i) v_.push_back({t.apply(p[i]), uv[i], col});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) idx_.push_back(base + i);
     cmds_.back().count += 6;
+}
+
+void DrawList::image(const Rect& r, const TexRef& tex, const Color& c, const Rect& uv) {
+    if ((!tex.gl && !tex.image) || c.a <= 0 || r.size.x <= 0 || r.size.y <= 0) return;
+    // Consecutive pictures of one texture share a command.
+    int page = 0;
+    if (!tex_.empty() && tex_.back().gl == tex.gl && tex_.back().image == tex.image && tex_.back().linear == tex.linear)
+        page = -int(tex_.size());
+    else {
+        tex_.push_back(tex);
+        page = -int(tex_.size());
+    }
+    const glm::vec2 p[4] = {r.pos, {r.end().x, r.pos.y}, r.end(), {r.pos.x, r.end().y}};
+    const glm::vec2 t[4] = {uv.pos, {uv.end().x, uv.pos.y}, uv.end(), {uv.pos.x, uv.end().y}};
+    quad_uv(p, t, page, c);
 }
 
 void DrawList::poly(const std::vector<glm::vec2>& pts, const Color& c) { triangles(pts, triangulate(pts), c); }

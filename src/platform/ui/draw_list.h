@@ -4,6 +4,7 @@
 // into a handful of commands, split only by a clip change or a new atlas page. The GL backend draws
 // the list; tests and benches inspect it with no GPU.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -11,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/color.h"
+#include "platform/render/image.h"
 #include "platform/text/shaper.h"
 
 namespace zb::ui {
@@ -42,8 +44,17 @@ struct Vertex {
     uint32_t rgba;  // 8-bit channels, red in the lowest byte
 };
 
+// A picture drawn from outside the glyph atlas: a GL texture (a live offscreen view) or an image
+// (a copied picture). Both hold colours premultiplied by alpha, as a view cleared to transparent
+// black gives them. A view's texture stores sRGB and samples linear, so it is encoded again.
+struct TexRef {
+    unsigned gl = 0;                      // used when set
+    std::shared_ptr<const Image> image;   // else this
+    bool linear = false;                  // sampling gives linear values (sRGB storage)
+};
+
 struct DrawCmd {
-    int page = 0;
+    int page = 0;  // atlas page; -(k + 1) for the k-th entry of textures()
     glm::ivec4 clip{0, 0, -1, -1};  // x, y, w, h in target pixels; w < 0: no clipping
     uint32_t first = 0, count = 0;  // index range
 };
@@ -91,6 +102,9 @@ public:
     void text(const text::Layout& lay, const text::Font& font, glm::vec2 origin, const Color& fill,
               float outline_px = 0, const Color& outline = Color(0, 0, 0, 1));
 
+    // A textured rectangle: uv (0..1, y down) of the picture over r.
+    void image(const Rect& r, const TexRef& tex, const Color& c, const Rect& uv = Rect(0, 0, 1, 1));
+
     // Appends another list recorded in local coordinates, through the current transform, with
     // its colours multiplied by m (a widget's cached drawing).
     void append(const DrawList& local, const Color& m);
@@ -98,6 +112,7 @@ public:
     const std::vector<Vertex>& vertices() const { return v_; }
     const std::vector<uint32_t>& indices() const { return idx_; }
     const std::vector<DrawCmd>& commands() const { return cmds_; }
+    const std::vector<TexRef>& textures() const { return tex_; }
     size_t draw_calls() const { return cmds_.size(); }
 
 private:
@@ -108,6 +123,7 @@ private:
     std::vector<Vertex> v_;
     std::vector<uint32_t> idx_;
     std::vector<DrawCmd> cmds_;
+    std::vector<TexRef> tex_;
     std::vector<Xform> xf_{Xform{}};
     std::vector<glm::ivec4> clips_{glm::ivec4(0, 0, -1, -1)};
     glm::ivec2 target_{1920, 1080};

@@ -28,8 +28,23 @@ precision mediump float;
 in vec2 v_uv;
 in vec4 v_col;
 uniform sampler2D u_tex;
+uniform int u_mode;  // 0: atlas; 1: premultiplied picture; 2: the same, sampled linear
 out vec4 o_col;
-void main() { o_col = v_col * texture(u_tex, v_uv); }
+vec3 encode(vec3 c) {
+    vec3 lo = c * 12.92;
+    vec3 hi = 1.055 * pow(max(c, vec3(0.0)), vec3(1.0 / 2.4)) - 0.055;
+    return mix(lo, hi, step(vec3(0.0031308), c));
+}
+void main() {
+    vec4 t = texture(u_tex, v_uv);
+    if (u_mode == 0) {
+        o_col = v_col * t;
+        return;
+    }
+    if (u_mode == 2 && t.a > 0.0) t.rgb = encode(t.rgb / t.a) * t.a;
+    // Premultiplied: the modulate's alpha scales every channel.
+    o_col = vec4(t.rgb * v_col.rgb, t.a) * v_col.a;
+}
 )";
 
 unsigned compile(GLenum type, const char* src, std::string* err) {
@@ -87,8 +102,11 @@ bool GlBackend::init() {
     }
     u_target_ = glGetUniformLocation(prog_, "u_target");
     u_tex_ = glGetUniformLocation(prog_, "u_tex");
+    u_mode_ = glGetUniformLocation(prog_, "u_mode");
     gl::use_program(prog_);
     glUniform1i(u_tex_, 0);
+    glUniform1i(u_mode_, 0);
+    mode_ = 0;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -105,6 +123,13 @@ bool GlBackend::init() {
     return true;
 }
 
+void GlBackend::set_mode(int m) {
+    if (m == mode_) return;
+    glUniform1i(u_mode_, m);
+    gl::counted();
+    mode_ = m;
+}
+
 void GlBackend::draw(const DrawList& dl, glm::ivec2 px) {
     last_calls_ = 0;
     if (!prog_ || dl.commands().empty()) return;
@@ -116,12 +141,18 @@ void GlBackend::draw(const DrawList& dl, glm::ivec2 px) {
     const auto& atlas_pages = text::GlyphAtlas::shared().pages();
     pages_.resize(atlas_pages.size());
     for (size_t i = 0; i < atlas_pages.size(); ++i) pages_[i] = store->get(atlas_pages[i], true);
+    // Pictures (copied images) come from the same store, brought up to date before drawing; an
+    // image nobody holds any more gives its texture back at the store's next sweep.
+    pictures_.resize(dl.textures().size());
+    for (size_t k = 0; k < dl.textures().size(); ++k) {
+        const TexRef& t = dl.textures()[k];
+        pictures_[k] = t.gl ? t.gl : store->get(t.image);
+    }
     if (own_) own_->drop_dead();
     gl::viewport(0, 0, px.x, px.y);
     gl::enable(GL_DEPTH_TEST, false);
     gl::enable(GL_CULL_FACE, false);
     gl::enable(GL_BLEND, true);
-    gl::blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::use_program(prog_);
     if (px != last_px_) {
         glUniform2f(u_target_, float(px.x), float(px.y));
@@ -142,7 +173,6 @@ void GlBackend::draw(const DrawList& dl, glm::ivec2 px) {
     gpu::count_upload(bytes);
     gpu::hold(gpu::Held::Buffers, bytes - buffer_bytes_);
     buffer_bytes_ = bytes;
-    int bound = -1;
     bool scissor = false;
     for (const DrawCmd& c : dl.commands()) {
         if (c.count == 0) continue;
@@ -155,9 +185,18 @@ void GlBackend::draw(const DrawList& dl, glm::ivec2 px) {
             gl::enable(GL_SCISSOR_TEST, false);
             scissor = false;
         }
-        if (c.page != bound && size_t(c.page) < pages_.size()) {
-            gl::bind_texture(0, pages_[size_t(c.page)]);
-            bound = c.page;
+        if (c.page < 0) {
+            // A picture: premultiplied colour, from an sRGB view texture (sampled linear, so
+            // encoded again for the plain-byte target) or a copied image.
+            const size_t k = size_t(-c.page - 1);
+            if (k >= pictures_.size() || !pictures_[k]) continue;
+            gl::bind_texture(0, pictures_[k]);
+            gl::blend_func(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            set_mode(dl.textures()[k].linear ? 2 : 1);
+        } else {
+            if (size_t(c.page) < pages_.size()) gl::bind_texture(0, pages_[size_t(c.page)]);
+            gl::blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            set_mode(0);
         }
         {
             gpu::Driver d;
@@ -168,6 +207,7 @@ void GlBackend::draw(const DrawList& dl, glm::ivec2 px) {
         ++last_calls_;
     }
     if (scissor) gl::enable(GL_SCISSOR_TEST, false);
+    gl::blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::bind_vao(0);
 }
 

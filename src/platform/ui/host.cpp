@@ -4,6 +4,7 @@ namespace zb::ui {
 
 namespace {
 glm::vec2 g_view{1920, 1080};
+Host* g_main = nullptr;
 }
 glm::vec2 main_view_size() { return g_view; }
 void set_main_view_size(glm::vec2 s) { g_view = s; }
@@ -14,9 +15,16 @@ Host::Host() : root_(std::make_unique<Control>()) {
     root_->name = "root";
 }
 
+Host::~Host() {
+    if (g_main == this) g_main = nullptr;
+}
+
+Host* Host::main() { return g_main; }
+
 void Host::set_view_size(glm::vec2 s) {
     view_ = s;
     set_main_view_size(s);
+    g_main = this;
 }
 
 void Host::layout() {
@@ -28,6 +36,7 @@ void Host::draw(DrawList& dl, glm::ivec2 target_px) {
     dl.clear();
     dl.set_target_size(target_px);
     dl.set_raster_scale(float(target_px.y) / view_.y);
+    pixel_scale_ = float(target_px.y) / view_.y;
     Xform s;
     s.x = {float(target_px.x) / view_.x, 0};
     s.y = {0, float(target_px.y) / view_.y};

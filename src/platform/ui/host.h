@@ -21,9 +21,16 @@ void set_main_view_size(glm::vec2 s);
 class Host {
 public:
     Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    // The host that draws the main view (the last one given a view size), or null.
+    static Host* main();
     Control& root() { return *root_; }
     void set_view_size(glm::vec2 s);  // also the main view size
     glm::vec2 view_size() const { return view_; }
+    // Target pixels per view unit at the last draw (1 before the first).
+    float pixel_scale() const { return pixel_scale_; }
     void layout();
     // Draws the tree for a target of px pixels (the view is stretched to it).
     void draw(DrawList& dl, glm::ivec2 target_px);
@@ -48,6 +55,7 @@ private:
     };
     std::unique_ptr<Control> root_;
     glm::vec2 view_{1920, 1080};
+    float pixel_scale_ = 1;
     std::map<int, Capture> capture_;
     Capture hover_;
     Capture focus_;

@@ -102,7 +102,9 @@ void Button::draw(DrawList& dl, const Color& m) {
     if (!lay) return;
     Rect tr = text_rect();
     glm::vec2 o = place_block({lay->width, lay->height}, tr, HAlign::Center, VAlign::Center);
-    dl.text(*lay, *font, o, font_colors[state()] * m, outline_size, outline_color * m);
+    const State st = state();
+    const Color oc = st == DISABLED && disabled_outline_color ? *disabled_outline_color : outline_color;
+    dl.text(*lay, *font, o, font_colors[st] * m, outline_size, oc * m);
 }
 
 bool Button::on_pointer(const PointerEvent& e) {
@@ -188,12 +190,13 @@ void TextField::draw(DrawList& dl, const Color& m) {
     const std::string& shown = empty ? placeholder : text_;
     auto lay = text::layout(font, shown.empty() ? std::string(" ") : shown, font_size);
     bool rtl = !lay->lines.empty() ? lay->lines[0].rtl : true;
-    HAlign h = rtl ? HAlign::Right : HAlign::Left;
+    HAlign h = centred ? HAlign::Center : rtl ? HAlign::Right : HAlign::Left;
     glm::vec2 o = place_block({lay->width, lay->height}, area, h, VAlign::Center);
     dl.push_clip(area);
     if (!shown.empty()) dl.text(*lay, *font, o, (empty ? placeholder_color : color) * m);
     if (focused_) {
-        float x = empty ? (rtl ? area.end().x - 2 : area.pos.x) : (rtl ? o.x - 3 : o.x + lay->width + 1);
+        float x = empty ? (centred ? area.pos.x + area.size.x * 0.5f : rtl ? area.end().x - 2 : area.pos.x)
+                        : (rtl ? o.x - 3 : o.x + lay->width + 1);
         dl.rect({x, o.y, 2, lay->line_height}, color * m);
     }
     dl.pop_clip();

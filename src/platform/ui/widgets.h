@@ -1,6 +1,7 @@
 #pragma once
 // Labels, buttons, the one-line text field and the progress bar.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/text/font.h"
@@ -45,6 +46,8 @@ public:
     Color font_colors[STATE_COUNT];
     float outline_size = 0;
     Color outline_color{0, 0, 0, 1};
+    // The outline of the disabled text; none: the same as the other states.
+    std::optional<Color> disabled_outline_color;
     bool disabled = false;
     bool focusable = false;  // buttons never take keyboard focus here
 
@@ -78,6 +81,7 @@ public:
     size_t max_length = 0;  // in characters; 0: no limit
     std::shared_ptr<StyleBox> style, focus_style;
     bool editable = true;
+    bool centred = false;  // the text (and the placeholder) stand in the middle of the field
 
     const std::string& text() const { return text_; }
     void set_text(const std::string& t);        // sanitised, cut to max_length, no signal

@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 #include <glm/geometric.hpp>
 
+#include "data/save.h"
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
+#include "ui/screens/builders.h"
+#include "services/sfx.h"
+#include "ui/screens/progress.h"
+#include "ui/screens/settings.h"
+#include "ui/screens/shop.h"
 
 namespace zb {
 
@@ -57,6 +64,21 @@ const std::vector<ScreenInfo>& screen_table() {
     return t;
 }
 
+const std::vector<ScreenOpener>& screen_openers() {
+    static const std::vector<ScreenOpener> t = {
+        {"settings", open_settings},
+        {"reset", open_reset_confirm},
+        {"help", open_help},
+        {"pause", open_pause},
+        {"shop", [](Screens& s) { open_shop(s); }},
+        {"wheel", [](Screens& s) { open_wheel(s); }},
+        {"missions", open_missions},
+        {"daily", open_daily},
+        {"records", open_records},
+    };
+    return t;
+}
+
 const ScreenInfo* screen_info(const std::string& id) {
     for (const ScreenInfo& s : screen_table())
         if (id == s.id) return &s;
@@ -93,6 +115,13 @@ Screens::~Screens() = default;
 
 void Screens::free_children_later() {
     while (!children().empty()) graveyard_.push_back(take(children().back().get()));
+    if (state) states_gone_.push_back(std::move(state));
+    if (part) part_graveyard_.push_back(std::move(part));
+}
+
+void Screens::sound(const std::string& name, float pitch, float db) {
+    if (play_sound) play_sound(name, pitch, db);
+    else if (Sfx* sfx = Sfx::current()) sfx->play(name, pitch, db);
 }
 
 void Screens::close() {
@@ -100,20 +129,25 @@ void Screens::close() {
     free_children_later();
     current.clear();
     current_title.clear();
+    current_args.clear();
+    close_rule = nullptr;
     _dlg = DialogView{};
     fit_wait_ = -1;
     closed.emit();
 }
 
 void Screens::refresh_current() {
-    // The garage, shop and wheel screens add their own money-dependent redraws; the others
+    // Screens with money-dependent parts redraw them through their state or part; the others
     // show nothing that depends on cash.
+    if (state && !current.empty()) state->refresh();
+    if (part) part->refresh();
 }
 
 DialogView Screens::_begin(const std::string& name_, const std::string& title, float width, bool closable) {
     free_children_later();
     current = name_;
     current_title.clear();
+    current_args.clear();
     DialogRecord rec = UIK::dialog(title, width, closable);
     DialogView v;
     v.panel = rec.panel;
@@ -122,10 +156,17 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
     v.title = rec.title;
     v.root = add(std::move(rec.root));
     _dlg = v;
+    close_rule = nullptr;
     if (v.close) {
         LifeHandle h = handle();
         v.close->pressed.connect([this, h] {
-            if (h.alive()) close();
+            if (!h.alive()) return;
+            if (close_rule) {
+                std::function<void()> rule = close_rule;
+                rule();
+            } else {
+                close();
+            }
         });
     }
     v.panel->modulate.a = 0;
@@ -139,9 +180,47 @@ DialogView Screens::_begin(const std::string& name_, const std::string& title, f
     return v;
 }
 
-bool Screens::open(const std::string& id, const std::string& title) {
+Save* Screens::profile() const {
+    if (main)
+        if (Save* s = main->profile()) return s;
+    return Save::exists() ? &Save::get() : nullptr;
+}
+
+// "id:sub" opens a screen on a view of its own: sub goes to its builder as the argument "sub".
+bool Screens::open(const std::string& id_sub, const ScreenArgs& args) {
+    const size_t colon = id_sub.find(':');
+    const std::string id = id_sub.substr(0, colon);
     const ScreenInfo* info = screen_info(id);
     if (!info) return false;
+    if (ScreenBuilder b = screen_builder(id)) {
+        ScreenArgs a = args;
+        if (colon != std::string::npos) a["sub"] = id_sub.substr(colon + 1);
+        b(*this, id, a);
+        auto t = a.find("title");
+        if (t != a.end()) current_title = t->second;
+        return true;
+    }
+    auto t = args.find("title");
+    return open(id, t == args.end() ? std::string() : t->second);
+}
+
+bool Screens::open(const std::string& id_sub, const std::string& title) {
+    const std::string id = id_sub.substr(0, id_sub.find(':'));
+    const ScreenInfo* info = screen_info(id);
+    if (!info) return false;
+    if (screen_builder(id)) {
+        ScreenArgs a;
+        if (!title.empty()) a["title"] = title;
+        open(id_sub, a);
+        current_title = title;
+        return true;
+    }
+    if (title.empty())
+        for (const ScreenOpener& o : screen_openers())
+            if (id == o.id) {
+                o.open(*this);
+                return true;
+            }
     std::string t = title.empty() ? std::string(info->title) : title;
     DialogView d = _begin(id, t, info->width, info->closable);
     current_title = title;
@@ -186,6 +265,9 @@ void Screens::refit() {
 
 void Screens::step(float dt) {
     graveyard_.clear();
+    states_gone_.clear();
+    part_graveyard_.clear();
+    if (part) part->frame(dt);
     if (fit_wait_ >= 0) {
         if (fit_wait_ > 0) {
             --fit_wait_;
@@ -219,6 +301,8 @@ void Screens::step(float dt) {
     }
     // A frame taller than the view keeps its holder's size when the view changes: fit again.
     if (fit_wait_ < 0 && fit_panel_h_.alive() && main_view_size() != fit_view_) refit();
+    // The open screen's own frame step (the garage's turntable), then the fling.
+    if (state && !current.empty()) state->step(dt);
     // Fling of the vertical list.
     if (!_ds_down && std::abs(_ds_vel) >= 20 && _ds_scroll && _ds_h.alive()) {
         const float old = _ds_scroll->scroll;

@@ -5,6 +5,7 @@
 // by dragging, with a fling for vertical lists; a drag is never taken for a tap.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,18 @@
 
 namespace zb {
 
+class Ads;
+class Analytics;
 class MenuScreen;
 class Notify;
+class Screens;
+class Save;
+class Board;
+struct RestoreOffer;
+struct UpdateInfo;
+
+// What a screen was opened with, by name (a rebuild of the interface opens it again with them).
+using ScreenArgs = std::map<std::string, std::string>;
 
 // What the back button and the pause key do while a screen is open.
 enum class BackRule { Close, Nothing, Resume };
@@ -69,7 +80,48 @@ public:
     virtual void start_match(const MatchInfo&) {}
     virtual void toast(const std::string&, Color) {}
     virtual void wheel_spin_with_ad() {}
+    virtual Ads* ads() { return nullptr; }
+    virtual Analytics* analytics() { return nullptr; }
+    virtual Save* profile() { return nullptr; }
+    virtual Board* board() { return nullptr; }
+    // Clears the open session, saves and ends the application.
+    virtual void quit_game() {}
+    // Hands a link to the system's link opener (only the schemes of link_allowed).
+    virtual void open_link(const std::string&) {}
 };
+
+// What a screen with contents of its own keeps while it is open (the garage's tabs): stepped
+// every displayed frame, asked by refresh_current to redraw what depends on money, and freed
+// with its screen.
+class ScreenState {
+public:
+    virtual ~ScreenState() = default;
+    virtual void step(float /*dt*/) {}
+    virtual void refresh() {}
+};
+
+class Screens;
+
+// What a screen family keeps while its screen is open: dropped by the next `_begin` and by
+// `close`. The host asks it to redraw what depends on money (`refresh_current`) and steps it
+// every displayed frame, also while the game is paused.
+class ScreenPart {
+public:
+    virtual ~ScreenPart() = default;
+    virtual void refresh() {}
+    virtual void frame(float dt) { (void)dt; }
+    // What an interface rebuild needs to open this screen again as it stands (return targets,
+    // a prize still being announced).
+    virtual std::map<std::string, std::string> memo() const { return {}; }
+};
+
+// How the host opens a screen of its own by id, without arguments (the menu's buttons, an
+// interface rebuild, the developer's --screen). One row per screen family's opener.
+struct ScreenOpener {
+    const char* id;
+    void (*open)(Screens&);
+};
+const std::vector<ScreenOpener>& screen_openers();
 
 // A screen that waits for a network answer takes a ticket when it opens; an answer whose ticket is
 // no longer the latest, or whose widget is gone, is dropped.
@@ -104,24 +156,69 @@ public:
     std::string current;
     std::string current_title;  // the title the open screen was opened with ("" for its own)
     DialogView _dlg;
+    std::unique_ptr<ScreenState> state;  // the open screen's own, when it has one
     // Microseconds since start; injected by tests.
     std::function<int64_t()> now_us;
+    // The process's services as the shell hands them (tests give their own).
+    Save* save = nullptr;
+    Ads* ads = nullptr;
+    Analytics* analytics = nullptr;
+    bool dev_run = false;  // development run: the shop's test button
+    // What the open frame's close control does, when not simply `close` (the shop and the
+    // wheel screen return to where they were opened from). Cleared by every `_begin`.
+    std::function<void()> close_rule;
+    // The open screen family's state (see ScreenPart).
+    std::unique_ptr<ScreenPart> part;
+    template <class P>
+    P* part_as() const { return dynamic_cast<P*>(part.get()); }
+    // A one-shot through the game's sound player (or this hook, in tests).
+    std::function<void(const std::string&, float, float)> play_sound;
+    void sound(const std::string& name, float pitch = 1, float db = 0);
 
     bool is_open() const { return !current.empty(); }
     void close();
     ui::Signal<> closed;
     void refresh_current();
 
-    // Opens a screen whose own contents come later: its titled frame saying it is on its way.
-    // Unknown ids open nothing and return false.
+    // Opens a screen: its own contents where it has a builder or an opener, else its titled frame
+    // saying it is on its way. "id:sub" hands sub to the builder. Unknown ids open nothing and
+    // return false.
     bool open(const std::string& id, const std::string& title = "");
+    // The screen's own builder with its arguments, when it has one; else the coming frame.
+    bool open(const std::string& id, const ScreenArgs& args);
+    ScreenArgs current_args;  // what the open screen was opened with
     DialogView _begin(const std::string& name, const std::string& title, float width = 1200.0f, bool closable = true);
 
     // The back button (or the pause key) now.
     BackAction back_action() const;
 
+    // ---- leaderboard and city screens (board.cpp, city.cpp)
+    void open_leaderboard(const std::string& board = "score");
+    void open_city_select();
+    void open_city_confirm(const std::string& city_id);
+    AnswerTicket board_ticket;                // the leaderboard's request number
+    ui::Label* city_notice = nullptr;         // the city screen's notice line
+    LifeHandle city_notice_h;
+    // ---- start-up and system dialogs (startup.cpp)
+    void open_rate();
+    void open_restore(const RestoreOffer& offer);
+    void open_whats_new();
+    void open_update(const UpdateInfo& info);
+    void open_exit();
+    // The profile the screens read: the shell's, else the process's.
+    Save* profile() const;
+
     void _drag_scroll(ui::ScrollBox* list, const std::vector<ui::Control*>& targets);
     void _hdrag_scroll(ui::ScrollBox* row, const std::vector<ui::Control*>& targets);
+    // Building pieces that several screens share (pieces.cpp).
+    ui::Label* _header_cash(const DialogView& d, const std::string& back);
+    static std::unique_ptr<ui::Button> _plus_button(float size);
+    std::unique_ptr<ui::Button> _ad_button(const std::string& text, float font_size, glm::vec2 min_size);
+    static std::unique_ptr<ui::HBox> _row(const std::string& label_text, const std::string& value_text,
+                                          Color col = Color(1, 1, 1, 1), float size = 44);
+    static std::unique_ptr<ui::HBox> _hbox(float sep, bool rtl = true);
+    static std::unique_ptr<ui::HBox> _buttons_row();
+    static std::unique_ptr<ui::Label> _rank_label(int64_t n, float size, Color col);
     void watch_drag_target(ui::Control* target);   // a widget added to the vertical list later
     void watch_hdrag_target(ui::Control* target);  // one added to the horizontal row later
     bool drag_scrolled() const { return _ds_moved || _hs_moved; }
@@ -155,6 +252,8 @@ private:
     bool ds_input(ui::Control* src, bool on_list, const ui::PointerEvent& e);
     bool hs_input(ui::Control* src, const ui::PointerEvent& e);
     std::vector<std::unique_ptr<ui::Control>> graveyard_;
+    std::vector<std::unique_ptr<ScreenState>> states_gone_;  // freed at the next step, like the widgets
+    std::vector<std::unique_ptr<ScreenPart>> part_graveyard_;  // a part may be running when dropped
     int fit_wait_ = -1;  // displayed frames left before fitting; -1: none pending
     LifeHandle fit_panel_h_, fit_holder_h_;
     ui::Control* fit_holder_ = nullptr;

@@ -1,0 +1,38 @@
+#pragma once
+// The answer forms every route shares: JSON answers, refusals as {"error": word} (with the field
+// that failed, when one did), request bodies read as bounded JSON objects, and the checks of the
+// access key, the session token and the rate limit.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "server/context.h"
+
+namespace zb::server {
+
+using json = nlohmann::json;
+
+// JSON text that never throws: invalid UTF-8 in stored text comes out replaced.
+std::string dump(const json& j);
+void reply(httplib::Response& res, int status, const json& body);
+void refuse(httplib::Response& res, int status, const std::string& error, const std::string& field = "");
+
+// The request body as a JSON object, or a refusal (400 "json") already written.
+std::optional<json> body_object(const httplib::Request& req, httplib::Response& res);
+
+// The access key of the backend routes (header X-Backend-Key), compared in constant time. False
+// with the refusal written: 503 "off" when the server has no key, 401 "key" for a wrong one.
+bool backend_key_ok(Context& ctx, const httplib::Request& req, httplib::Response& res);
+// The access key, then the session token (Authorization: Bearer), then the player's rate limit.
+// The player's id, or nullopt with the refusal written (401 "token", 429 "rate", 500 "store").
+std::optional<int64_t> authorize(Context& ctx, const httplib::Request& req, httplib::Response& res);
+
+// A member that is an integer-valued JSON number within [lo, hi].
+std::optional<int64_t> whole_number(const json& v, int64_t lo, int64_t hi);
+// A member that is a JSON string.
+const std::string* text_member(const json& obj, const char* name);
+
+}  // namespace zb::server

@@ -1,0 +1,48 @@
+// Identification: a device key becomes a player and a session token. The first identification of
+// a device issues its secret; every later one must present it, so knowing a device key alone
+// takes over nobody.
+#include "platform/core/crypto.h"
+#include "server/http_util.h"
+#include "server/routes.h"
+#include "server/validate.h"
+
+namespace zb::server {
+
+void add_identify_routes(httplib::Server& svr, Context& ctx) {
+    svr.Post("/backend/identify", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        if (!backend_key_ok(ctx, req, res)) return;
+        int retry = 1;
+        if (!ctx.identify_limiter.take(req.remote_addr, ctx.now_s(), &retry)) {
+            res.set_header("Retry-After", std::to_string(retry));
+            return refuse(res, 429, "rate");
+        }
+        auto body = body_object(req, res);
+        if (!body) return;
+        const std::string* service = text_member(*body, "service");
+        if (!service) return refuse(res, 400, "field", "service");
+        if (*service != ctx.settings.service) return refuse(res, 400, "service");
+        const std::string* device = text_member(*body, "device");
+        if (!device || !device_key_ok(*device)) return refuse(res, 400, "field", "device");
+        std::string presented;
+        auto sit = body->find("secret");
+        if (sit != body->end() && !sit->is_null()) {
+            if (!sit->is_string() || !hex_ok(sit->get<std::string>(), 64)) return refuse(res, 400, "field", "secret");
+            presented = crypto::sha256_hex(sit->get<std::string>());
+        }
+        const std::string secret = crypto::random_hex(32);
+        const std::string token = crypto::random_hex(32);
+        if (secret.empty() || token.empty()) return refuse(res, 500, "random");
+        const int64_t now = ctx.now();
+        const int64_t expires = now + ctx.settings.token_ttl;
+        const IdentifyResult r =
+            ctx.store.identify(crypto::sha256_hex(*device), presented, crypto::sha256_hex(secret),
+                               crypto::sha256_hex(token), now, expires, ctx.settings.keep_tokens);
+        if (r.outcome == Outcome::Refused) return refuse(res, 403, "secret");
+        if (r.outcome != Outcome::Ok) return refuse(res, 500, "store");
+        json out = {{"alias", {{"id", r.player}}}, {"token", token}, {"expires", expires}};
+        if (r.created) out["secret"] = secret;
+        reply(res, 200, out);
+    });
+}
+
+}  // namespace zb::server

@@ -1,0 +1,169 @@
+// The game program's start, run the way it is used: the command line, the packed files it needs,
+// a screenshot it can't write and a data folder it can't use.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string game_path() {
+    std::error_code ec;
+    auto self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (self.parent_path() / "zarbad").string();
+}
+
+struct GameRun {
+    int rc = -1;
+    std::string out;  // stdout and stderr
+};
+
+// `env`: assignments put before the program; arguments are quoted, none holds a single quote.
+GameRun run_game(const std::string& env, const std::vector<std::string>& args) {
+    std::string cmd = env + " '" + game_path() + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    GameRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int st = ::pclose(p);
+    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+struct GameCli : ::testing::Test {
+    fs::path dir;
+    std::string env;  // a home of its own: nothing of the real player's is touched
+    void SetUp() override {
+        if (!fs::exists(game_path())) GTEST_SKIP() << "zarbad not built";
+        dir = fs::temp_directory_path() /
+              ("zb_cli_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "home");
+        env = "env -u XDG_DATA_HOME HOME='" + (dir / "home").string() + "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    bool home_untouched() const { return fs::is_empty(dir / "home"); }
+    // A copy of the packed assets that a case may break.
+    std::string asset_copy() {
+        const fs::path a = dir / "assets";
+        fs::copy(zb::files::asset_dir(), a, fs::copy_options::recursive);
+        return a.string();
+    }
+};
+
+TEST_F(GameCli, BadFlagsAreRefusedWithTheUsageAndExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--headless", "--frames", "3", "--landscpe"},
+        {"--data-dir", ""},
+        {"--autosteer", "nan"},
+        {"--heat", "0x10"},
+        {"--frames", "-3"},
+        {"--autobail", "0"},
+        {"--screen", "nowhere"},
+        {"--heat"},
+        {"--ads", "maybe"},
+        {"--ads", "Reward"},
+        {"--ads"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        GameRun r = run_game(env, args);
+        EXPECT_EQ(r.rc, 2) << r.out;
+        EXPECT_EQ(r.out.rfind("zarbad: ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("usage: zarbad"), std::string::npos);
+        EXPECT_TRUE(home_untouched()) << "a refused command line touches no folder";
+    }
+    GameRun r = run_game(env, {"--headless", "--landscpe"});
+    EXPECT_NE(r.out.find("unknown flag --landscpe\n"), std::string::npos) << r.out;
+}
+
+TEST_F(GameCli, HelpPrintsTheUsageAndTouchesNothing) {
+    GameRun r = run_game(env, {"--help"});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out.rfind("usage: zarbad", 0), 0u);
+    for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--autosteer S", "--screen ID", "--ads MODE", "--spin",
+                             "--test-tool"})
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+    EXPECT_TRUE(home_untouched());
+}
+
+TEST_F(GameCli, GameArgumentsAreKept) {
+    const std::string d = (dir / "data").string();
+    GameRun r = run_game(env, {"--headless", "--fixed-dt", "--frames", "2", "--data-dir", d, "online=", "device=a", "--test-tool"});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "data" / "test_save.cfg"));
+    EXPECT_FALSE(fs::exists(dir / "data" / "save.cfg"));
+    EXPECT_TRUE(home_untouched());
+}
+
+TEST_F(GameCli, AScreenshotThatCannotBeWrittenExitsOne) {
+    const std::string d = (dir / "data").string();
+    struct Case {
+        std::string shot, reason;
+    };
+    const Case cases[] = {
+        {(dir / "missing" / "x.png").string(), "no folder"},
+        {"/dev/full", "No space left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        GameRun r = run_game(env, {"--headless", "--fixed-dt", "--frames", "1", "--data-dir", d, "--shot", c.shot});
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find("cannot write " + c.shot), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+    }
+    GameRun ok = run_game(env, {"--headless", "--fixed-dt", "--frames", "1", "--data-dir", d, "--shot", (dir / "ok.png").string()});
+    EXPECT_EQ(ok.rc, 0) << ok.out;
+    EXPECT_GT(fs::file_size(dir / "ok.png"), 1000u);
+}
+
+TEST_F(GameCli, AMissingOrBrokenPackedFileIsNamedAndExitsOne) {
+    struct Case {
+        std::string file;  // under the asset folder
+        bool remove;       // else its bytes are replaced by garbage
+    };
+    const Case cases[] = {
+        {"fonts/Vazirmatn-Black.ttf", true},
+        {"fonts/Vazirmatn-Bold.ttf", false},
+        {"shaders/water.glsl", true},
+        {"shaders/voxel.glsl", false},
+    };
+    const std::string d = (dir / "data").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(dir / "assets");
+        const std::string assets = asset_copy();
+        if (c.remove) fs::remove(fs::path(assets) / c.file);
+        else zb::files::write_whole((fs::path(assets) / c.file).string(), "this is not a valid file\n");
+        GameRun r = run_game(env + " ZARBAD_ASSETS='" + assets + "'", {"--headless", "--fixed-dt", "--frames", "2", "--data-dir", d});
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find(fs::path(c.file).filename().string()), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(GameCli, AnUnusableDataFolderIsSaidAndPlayGoesOn) {
+    zb::files::write_whole((dir / "a_file").string(), "x");
+    for (const std::string& d : {std::string("/dev/null"), (dir / "a_file").string()}) {
+        SCOPED_TRACE(d);
+        GameRun r = run_game(env, {"--headless", "--fixed-dt", "--frames", "2", "--data-dir", d});
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("zarbad: progress will not be saved: " + d), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
