@@ -9,6 +9,7 @@
 #include "data/save.h"
 #include "game/shell/shell.h"
 #include "platform/app/app.h"
+#include "platform/core/crypto.h"
 #include "platform/core/files.h"
 #include "platform/net/http.h"
 #include "services/backend.h"
@@ -116,4 +117,58 @@ TEST_F(ShellBackend, RunScoreGoesOutAndTheOfferWaitsForTheMenu) {
     frames(70);  // looked at once a second
     ASSERT_EQ(shell->open_screen_id(), "restore");
     EXPECT_EQ(shell->screens()->back_action(), Screens::BackAction::Nothing);
+}
+
+namespace {
+// The first button under c whose text is t.
+ui::Button* find_button(ui::Control* c, const std::string& t) {
+    if (!c) return nullptr;
+    if (auto* b = dynamic_cast<ui::Button*>(c); b && b->text == t) return b;
+    for (const auto& ch : c->children())
+        if (ui::Button* b = find_button(ch.get(), t)) return b;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(ShellBackend, RecordsLeadToTheWorldBoardOnlyWithTheBackendOn) {
+    const std::string WORLD = "جدول جهانی";
+    open("records.cfg", "dev_records");
+    make_shell();
+    ASSERT_TRUE(shell->screens()->open("records"));
+    ui::Button* b = find_button(shell->screens()->_dlg.root, WORLD);
+    ASSERT_NE(b, nullptr);
+    b->pressed.emit();
+    EXPECT_EQ(shell->open_screen_id(), "board");
+
+    // The backend off (no access key): no way to a board that cannot answer.
+    backend.access_key.clear();
+    open("records_off.cfg", "dev_records");
+    make_shell();
+    ASSERT_TRUE(shell->screens()->open("records"));
+    EXPECT_EQ(find_button(shell->screens()->_dlg.root, WORLD), nullptr);
+}
+
+TEST_F(ShellBackend, AnErasedProgressGoesToTheCloudAsIsFresh) {
+    open("erase.cfg", "dev_erase");
+    make_shell();
+    shell->start_game(false);
+    frames(10);
+    shell->world.score = 777;
+    shell->quit_run();
+    frames(200);  // synchronised, the played profile pushed
+    ASSERT_TRUE(board->synced());
+    const std::string played = board->last_pushed();
+    ASSERT_FALSE(played.empty());
+
+    ASSERT_TRUE(shell->screens()->open("reset"));
+    ui::Button* yes = find_button(shell->screens()->_dlg.root, "آره، پاک کن");
+    ASSERT_NE(yes, nullptr);
+    yes->pressed.emit();
+    EXPECT_TRUE(shell->reload_requested());
+    EXPECT_EQ(save->runs, 0);
+    frames(100);
+    // The fresh profile is what the cloud holds now, with no restore offer of the old one.
+    EXPECT_NE(board->last_pushed(), played);
+    EXPECT_EQ(board->last_pushed(), crypto::sha256_hex(save->cloud_text()));
+    EXPECT_FALSE(board->offer());
 }

@@ -10,6 +10,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/int_math.h"
 #include "services/analytics.h"
+#include "services/board.h"
 #include "ui/menu.h"
 #include "ui/screens/host.h"
 #include "ui/ui_icon.h"
@@ -24,6 +25,7 @@ namespace txt {
 const char* const MISSIONS = "مأموریت‌ها";
 const char* const DAILY = "جایزه‌ی روزانه";
 const char* const RECORDS = "رکوردها";
+const char* const WORLD_BOARD = "جدول جهانی";
 const char* const OF = " از ";
 const char* const TAKE = "بگیر ";
 const char* const DOLLAR = " دلار";
@@ -253,7 +255,17 @@ void open_records(Screens& s) {
         row->alignment = BoxContainer::Alignment::Center;
         for (const std::string& line : {t.runs, t.cops, t.jacks}) row->add(UIK::label(line, 36, UIK::EDGE, 8));
     }
-    // The world leaderboard's button joins when the game backend is there.
+    // The world leaderboard, only when the game backend is on.
+    Board* board = s.main ? s.main->board() : nullptr;
+    if (board && board->enabled()) {
+        auto* row = static_cast<HBox*>(d.body->add(Screens::_buttons_row()));
+        auto* b = static_cast<Button*>(row->add(UIK::button(txt::WORLD_BOARD, UIK::GREEN, UIK::GREEN_D, 42, {420, 100})));
+        Screens* sp = &s;
+        LifeHandle me = s.handle();
+        b->pressed.connect([sp, me] {
+            if (me.alive()) sp->open_leaderboard("score");
+        });
+    }
 }
 
 }  // namespace zb

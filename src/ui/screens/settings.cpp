@@ -6,6 +6,7 @@
 #include "data/fa.h"
 #include "data/name_rules.h"
 #include "data/save.h"
+#include "services/board.h"
 #include "ui/screens/host.h"
 #include "ui/ui_icon.h"
 #include "ui/uik.h"
@@ -272,10 +273,11 @@ void open_reset_confirm(Screens& s) {
     Button* yes = add_button(row, txt::RESET_YES, UIK::RED, UIK::RED_D, 44, {400, 110});
     yes->pressed.connect([sp, me] {
         if (!me.alive() || !sp->save) return;
-        // The whole progress goes back to a first start in one write; the shell is then built
-        // anew on it. (The cloud copy follows once the backend client is there.)
+        // The whole progress goes back to a first start in one write, the cloud copy follows it,
+        // and the shell is then built anew on it.
         sp->save->reset_progress();
         ScreenShell* shell = sp->main;
+        if (Board* board = shell ? shell->board() : nullptr) board->after_reset();
         sp->close();
         if (shell) shell->reload_after_restore();
     });
