@@ -458,10 +458,18 @@ void Main::_warm_texts() {
     s.new_best = true;
     s.can_revive = true;
     s.doubled = false;
+    // A button's text has an outline when it is enabled and none when it is not (the video
+    // buttons wait for a video to load): each is drawn both ways.
+    auto flip_buttons = [](ui::Control& c, auto& self) -> void {
+        if (auto* b = dynamic_cast<ui::Button*>(&c)) b->disabled = !b->disabled;
+        for (const auto& ch : c.children()) self(*ch, self);
+    };
     for (const char* reason : {"busted", "drowned"}) {
         s.reason = reason;
         open_game_over(*over, s);
         if (over->_dlg.panel) over->_dlg.panel->modulate.a = 1;
+        draw();
+        flip_buttons(*over, flip_buttons);
         draw();
     }
     host_->root().take(over);
@@ -1030,6 +1038,9 @@ void Main::draw(int width, int height) {
     // The interface's own 3D views (garage previews, car thumbnails) first: what their callbacks
     // change in the interface is laid out below.
     if (gl_ok_) OffscreenView::render_live(*renderer_);
+    // The next run's blocks, built while a result shows, go to the GPU a block a frame.
+    if (gl_ok_)
+        for (const MeshPtr& m : world.city().take_prepared_meshes(1)) renderer_->upload_ahead(m);
     if (gl_ok_) renderer_->render_to_screen(scene.scene, world.cam, width, height);
     scene.scene.end_frame();
     if (ui_ready_) {

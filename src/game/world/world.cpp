@@ -99,6 +99,7 @@ void World::frame(double real_dt) {
         _intro_done_pending = false;
         for (auto& f : on_intro_done) f();
     }
+    if (game_ended) _prepare_next_run();
     // One police model a frame, built before the stars call for it.
     if (!_models_to_warm.empty()) {
         const std::string model = _models_to_warm.back();
@@ -239,11 +240,13 @@ void World::reset(int car_index) {
     _intro_horn = false;
     // 2. The run's generator.
     if (match_cfg.active) rng.reseed(match_cfg.seed);
+    else if (_next_run_seed) rng.reseed(*_next_run_seed);
     else {
         const uint32_t a = Rng::global().next_u32();
         const uint32_t b = Rng::global().next_u32();
         rng.reseed((static_cast<uint64_t>(a) << 32) | b);
     }
+    _next_run_seed.reset();
     // 3. Time of day: the first draw.
     const double u = rng.randf();
     const chase::TimeOfDay tod = chase::time_of_day(u);
@@ -596,9 +599,27 @@ void World::_bust_check(double dt) {
     if (bust >= 1.0) _end("busted");
 }
 
+void World::_prepare_next_run() {
+    // What reset draws from the next run's seed, in its order: the time of day, then the city.
+    if (!_next_run_seed || match_cfg.active || !near_kind.empty()) return;
+    if (profile.city() != Blocks::theme) return;  // another city's blocks need its theme set
+    Rng r;
+    r.reseed(*_next_run_seed);
+    const bool next_night = chase::time_of_day(r.randf()) == chase::TimeOfDay::NIGHT;
+    const int32_t next_city = static_cast<int32_t>(r.next_u32());
+    city_->prepare(START, next_city, next_night, 1);
+}
+
 void World::_end(const std::string& reason) {
     if (game_ended) return;
     game_ended = true;
+    // The next run's seed comes from the process-wide source now rather than at its reset, so
+    // its city can be built while this run's result shows.
+    if (!match_cfg.active && !_next_run_seed) {
+        const uint32_t a = Rng::global().next_u32();
+        const uint32_t b = Rng::global().next_u32();
+        _next_run_seed = (static_cast<uint64_t>(a) << 32) | b;
+    }
     bust = 1;
     _sound("busted");
     for (auto& f : on_game_over) f(reason);

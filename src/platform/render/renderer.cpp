@@ -1369,6 +1369,10 @@ void Renderer::render_to_screen(Scene& scene, const Camera& camera, int width, i
     ++stats_.draw_calls;
 }
 
+void Renderer::upload_ahead(const MeshPtr& mesh) {
+    if (mesh && !mesh->surfaces.empty()) impl_->upload(*mesh, mesh);
+}
+
 TextureStore& Renderer::textures() { return impl_->textures; }
 
 const FrameCaps& Renderer::caps() const { return impl_->caps; }

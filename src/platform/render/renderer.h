@@ -131,6 +131,8 @@ public:
     // multisampling can be switched while running (set_msaa); the view's sRGB picture is copied
     // over by a small pass that encodes it again, leaving blending, depth test and culling off.
     void render_to_screen(Scene& scene, const Camera& camera, int width, int height);
+    // Sends a mesh to the GPU now, ahead of the frame that first draws it.
+    void upload_ahead(const MeshPtr& mesh);
     void set_msaa(int samples) { msaa_ = samples; }
     int msaa() const { return msaa_; }
     // Vertex, index and instance buffer bytes alive on the GPU (every renderer of the process).
