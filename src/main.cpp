@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "platform/app/flags.h"
 #include "platform/core/files.h"
 #include "platform/core/log_text.h"
+#include "platform/core/rng.h"
 #include "platform/net/http.h"
 #include "platform/text/font.h"
 #include "services/backend.h"
@@ -58,6 +60,9 @@ struct ShellFlags {
     bool league = false;  // --league
     zb::DevAdSdk::Mode ads_mode = zb::DevAdSdk::Mode::Reward;
     bool spin = false;
+    std::string frame_stats;
+    bool seeded = false;
+    uint64_t seed = 0;
 };
 
 // The shell's rows of the flag table. A new developer flag is one more row here (or in
@@ -142,6 +147,23 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
            }});
     t.add({"--league", FlagKind::Switch, "", "once the menu stands, join this week's league when not joined yet and race it",
            0, 0, false, false, on(&f.league)});
+    t.add({"--frame-stats", FlagKind::Text, "FILE.csv",
+           "write one row of frame statistics per displayed frame (draws, state changes, uploads, game CPU, GPU and "
+           "heap bytes, run) to FILE.csv",
+           0, inf, false, false, [&f](const std::string& v, double) {
+               f.frame_stats = v;
+               return std::string();
+           }});
+    t.add({"--seed", FlagKind::Int, "N", "seed the process's shared generator with N (cities of runs, traffic draws)", 0,
+           double(std::numeric_limits<long long>::max()), false, false, [&f](const std::string& v, double) {
+               // The text, not the double, so that every bit of a large seed is kept.
+               unsigned long long n = 0;
+               const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+               if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return "wants a whole number, got " + zb::log_escape(v, 80);
+               f.seed = n;
+               f.seeded = true;
+               return std::string();
+           }});
     // The profile reads this one itself: a fresh test profile in place of the player's.
     t.add({zb::Save::TEST_TOOL_FLAG, FlagKind::Switch, "", "use a fresh test profile (test_save.cfg) in place of the player's",
            0, 0, false, true, nullptr});
@@ -198,6 +220,7 @@ int main(int argc, char** argv) {
         say(zb::log_escape(why));
         return 1;
     }
+    if (shell_flags.seeded) zb::Rng::global().reseed(shell_flags.seed);
     if (!flags.data_dir.empty()) zb::files::set_user_dir(flags.data_dir);
 
     // Cars get their models from the vehicle factory.
@@ -292,6 +315,7 @@ int main(int argc, char** argv) {
     mopts.ads = shell_flags.ads;
     mopts.cut = shell_flags.cut;
     mopts.open_screen = shell_flags.screen;
+    mopts.frame_stats = shell_flags.frame_stats;
     mopts.near = shell_flags.near;
     mopts.intro = shell_flags.intro;
     mopts.missions = shell_flags.missions;
@@ -346,6 +370,7 @@ int main(int argc, char** argv) {
         if (shell->reload_requested()) {
             mopts.autostart = false;
             mopts.open_screen.clear();
+            mopts.frame_stats.clear();  // the log stays with the first shell's file
             mopts.press.clear();
             mopts.dev_duel = 0;
             mopts.dev_league = false;
@@ -355,6 +380,7 @@ int main(int argc, char** argv) {
     });
     app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
+    app.on_frame_done([&](double game_cpu_ms) { shell->frame_done(game_cpu_ms); });
     const int rc = app.run();
     shell.reset();
     sfx.reset();

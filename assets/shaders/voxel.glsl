@@ -110,12 +110,20 @@ uniform vec3 u_sun;        // colour x energy
 uniform vec3 u_ambient;    // colour x energy
 
 uniform int u_shadows;
+uniform float u_shadow_opacity;
+// The sun's two depth maps: the fixed casters (the city, cached) and the moving ones (drawn
+// every frame; u_shadows_dyn 0 when there are none). Each has its own window and precision.
 uniform sampler2DShadow u_shadow_map;
 uniform mat4 u_light_vp;
-uniform float u_shadow_opacity;
 uniform float u_shadow_bias;     // in shadow-map depth units
 uniform float u_normal_offset;   // world units
 uniform float u_texel;           // shadow-map texel in texture coordinates
+uniform int u_shadows_dyn;
+uniform sampler2DShadow u_shadow_dyn;
+uniform mat4 u_light_vp_dyn;
+uniform float u_shadow_bias_dyn;
+uniform float u_normal_offset_dyn;
+uniform float u_texel_dyn;
 
 uniform vec2 u_viewport;
 uniform mat4 u_view;
@@ -128,17 +136,21 @@ uniform float cam_proj;
 vec3 srgb_to_linear(vec3 c) {
     return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
 }
-float sun_visibility(vec3 n) {
-    vec4 lc = u_light_vp * vec4(v_world + n * u_normal_offset, 1.0);
+// Four lit fractions of one map, at the taps 0.75 texel out (1 outside the map's window).
+vec4 shadow_taps(sampler2DShadow map, mat4 vp, float offset, float bias, float texel, vec3 n) {
+    vec4 lc = vp * vec4(v_world + n * offset, 1.0);
     vec3 sc = lc.xyz / lc.w * 0.5 + 0.5;
-    if (sc.x <= 0.0 || sc.x >= 1.0 || sc.y <= 0.0 || sc.y >= 1.0 || sc.z >= 1.0) return 1.0;
-    float z = sc.z - u_shadow_bias;
-    float o = u_texel * 0.75;
-    float s = texture(u_shadow_map, vec3(sc.xy + vec2(-o, -o), z));
-    s += texture(u_shadow_map, vec3(sc.xy + vec2(o, -o), z));
-    s += texture(u_shadow_map, vec3(sc.xy + vec2(-o, o), z));
-    s += texture(u_shadow_map, vec3(sc.xy + vec2(o, o), z));
-    return s * 0.25;
+    if (sc.x <= 0.0 || sc.x >= 1.0 || sc.y <= 0.0 || sc.y >= 1.0 || sc.z >= 1.0) return vec4(1.0);
+    float z = sc.z - bias;
+    float o = texel * 0.75;
+    return vec4(texture(map, vec3(sc.xy + vec2(-o, -o), z)), texture(map, vec3(sc.xy + vec2(o, -o), z)),
+                texture(map, vec3(sc.xy + vec2(-o, o), z)), texture(map, vec3(sc.xy + vec2(o, o), z)));
+}
+float sun_visibility(vec3 n) {
+    vec4 s = shadow_taps(u_shadow_map, u_light_vp, u_normal_offset, u_shadow_bias, u_texel, n);
+    // A tap is lit only where neither map shades it, as one map holding both would say.
+    if (u_shadows_dyn == 1) s *= shadow_taps(u_shadow_dyn, u_light_vp_dyn, u_normal_offset_dyn, u_shadow_bias_dyn, u_texel_dyn, n);
+    return dot(s, vec4(0.25));
 }
 
 // Ordered 4x4 dither threshold of a pixel, in (0, 1).

@@ -2,6 +2,7 @@
 // query of the chase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -74,6 +75,51 @@ TEST(CityStream, ResetLoadsEverythingInReachAndNothingBeyond) {
     c.setup(43);
     EXPECT_TRUE(c.chunks.empty());
     EXPECT_TRUE(c.load_order.empty());
+}
+
+// Chunks built ahead for the next city are the chunks its stream would build, and the stream takes
+// them; built for another city or time of day, they are let go and the stream builds its own.
+TEST(CityStream, PreparedChunksAreTakenOnlyByTheCityTheyWereBuiltFor) {
+    const dvec2 focus(14, 14);
+    const int64_t seed = 4321;
+    City fresh;
+    fresh.setup(seed);
+    fresh.update_stream(focus, 999);
+
+    struct Case {
+        const char* what;
+        bool night_ahead;
+        int64_t seed_ahead;
+        bool taken;
+    } cases[] = {{"same city", false, seed, true}, {"built by night", true, seed, false}, {"another seed", false, seed + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        City city;
+        city.setup(7);  // the run before, another city
+        city.update_stream(focus, 999);
+        while (city.prepare(focus, c.seed_ahead, c.night_ahead, 1) > 0) {
+        }
+        EXPECT_EQ(city.prepared_count(), fresh.chunks.size());
+        const std::vector<zb::MeshPtr> ahead = city.take_prepared_meshes(1000);
+        EXPECT_TRUE(city.take_prepared_meshes(1000).empty()) << "meshes are handed out once";
+        city.setup(seed);
+        city.update_stream(focus, 999);
+        EXPECT_EQ(city.prepared_count(), 0u);
+        ASSERT_EQ(city.chunks.size(), fresh.chunks.size());
+        for (const auto& [k, ch] : fresh.chunks) {
+            ASSERT_TRUE(city.chunks.count(k));
+            const zb::Chunk& got = *city.chunks.at(k);
+            EXPECT_EQ(got.kind, ch->kind);
+            EXPECT_TRUE(got.rects == ch->rects);
+            EXPECT_EQ(got.props.size(), ch->props.size());
+            ASSERT_TRUE(got.node->mesh && ch->node->mesh);
+            ASSERT_EQ(got.node->mesh->surfaces.size(), ch->node->mesh->surfaces.size());
+            for (size_t s = 0; s < ch->node->mesh->surfaces.size(); ++s)
+                EXPECT_EQ(got.node->mesh->surfaces[s].v, ch->node->mesh->surfaces[s].v);
+            const bool was_ahead = std::find(ahead.begin(), ahead.end(), got.node->mesh) != ahead.end();
+            EXPECT_EQ(was_ahead, c.taken);
+        }
+    }
 }
 
 TEST(CityStream, LoadAndUnloadThresholdsAreStrict) {

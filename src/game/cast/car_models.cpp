@@ -1,6 +1,7 @@
 // Footprints, the mesh cache and its dispatch, and the wheel, lamp and glass pieces every vehicle
 // builder shares.
 #include "game/cast/car_models.h"
+#include "game/cast/run_cache.h"
 
 #include "game/cast/car_parts.h"
 
@@ -57,8 +58,8 @@ const SizeRow* find_size(std::string_view model) {
     return nullptr;
 }
 
-std::map<std::string, MeshPtr, std::less<>>& cache() {
-    static std::map<std::string, MeshPtr, std::less<>> c;
+RunCache<MeshPtr>& cache() {
+    static RunCache<MeshPtr> c;
     return c;
 }
 
@@ -140,11 +141,8 @@ std::string CarModels::key(std::string_view model, const Color& paint) {
 MeshPtr CarModels::mesh(std::string_view model, const Color& paint) {
     auto& c = cache();
     std::string k = key(model, paint);
-    auto it = c.find(k);
-    if (it != c.end()) return it->second;
-    MeshPtr m = build_mesh(model, paint);
-    c.emplace(std::move(k), m);
-    return m;
+    if (MeshPtr* m = c.find(k)) return *m;
+    return c.put(std::move(k), build_mesh(model, paint));
 }
 
 MeshPtr CarModels::build_mesh(std::string_view model, const Color& paint) {
@@ -184,6 +182,8 @@ const CarDef& CarModels::stats_for(std::string_view model) {
 }
 
 size_t CarModels::cached_meshes() { return cache().size(); }
+
+void CarModels::begin_run() { run_cache::begin_run(); }
 
 void CarModels::_wheels(Vox& b, const std::vector<double>& xs, double hw, double r) {
     const Color tyre = H(0x1b1c1f), hub = H(0xb9bdc4);

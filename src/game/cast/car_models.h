@@ -172,6 +172,9 @@ public:
 
     // ---- cache inspection (tests, tools) ----
     static size_t cached_meshes();
+    // A run begins: the model, night and beam meshes that neither the run that ended nor the one
+    // before it used are let go (cars that still show them keep them until they go).
+    static void begin_run();
 };
 
 }  // namespace zb

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/cast/car_models.h"
+#include "game/cast/run_cache.h"
 #include "game/cast/car_parts.h"
 
 namespace zb {
@@ -14,13 +15,13 @@ namespace {
 
 constexpr float LAMP_TOL = 0.012f;  // a little over 3/255 per channel
 
-std::map<std::string, CarModels::NightPair, std::less<>>& night_cache() {
-    static std::map<std::string, CarModels::NightPair, std::less<>> c;
+RunCache<CarModels::NightPair>& night_cache() {
+    static RunCache<CarModels::NightPair> c;
     return c;
 }
 
-std::map<std::string, MeshPtr, std::less<>>& beam_cache() {
-    static std::map<std::string, MeshPtr, std::less<>> c;
+RunCache<MeshPtr>& beam_cache() {
+    static RunCache<MeshPtr> c;
     return c;
 }
 
@@ -46,8 +47,7 @@ bool CarModels::is_glass_color(const Color& c) { return near_rgb(c, H(0x2e3f55),
 CarModels::NightPair CarModels::night_meshes(std::string_view model, const Color& paint) {
     auto& cache = night_cache();
     std::string k = key(model, paint);
-    auto it = cache.find(k);
-    if (it != cache.end()) return it->second;
+    if (NightPair* p = cache.find(k)) return *p;
 
     MeshPtr whole = mesh(model, paint);
     Surface parts[2];  // body, lamps
@@ -79,8 +79,7 @@ CarModels::NightPair CarModels::night_meshes(std::string_view model, const Color
             (*out[i])->surfaces.push_back(std::move(parts[i]));
         }
     }
-    cache.emplace(std::move(k), pair);
-    return pair;
+    return cache.put(std::move(k), pair);
 }
 
 MeshPtr CarModels::beam_mesh(double hl, double hw, const Color& c) {
@@ -88,8 +87,7 @@ MeshPtr CarModels::beam_mesh(double hl, double hw, const Color& c) {
     std::snprintf(buf, sizeof buf, "%.2f_%.2f_", hl, hw);
     std::string k = std::string(buf) + to_hex(c).substr(1);
     auto& cache = beam_cache();
-    auto it = cache.find(k);
-    if (it != cache.end()) return it->second;
+    if (MeshPtr* m = cache.find(k)) return *m;
 
     Vox b;
     const double f = hl + 0.1, y = LIGHT_Y;
@@ -100,9 +98,7 @@ MeshPtr CarModels::beam_mesh(double hl, double hw, const Color& c) {
     // The rear glow, given (-x, +z), (+x, +z), (+x, -z), (-x, -z) so that it faces up.
     const double x0 = -hl - 0.9, x1 = -hl - 0.1;
     b.quad({x0, y, hw}, {x1, y, hw}, {x1, y, -hw}, {x0, y, -hw}, Color(0.3f, 0.02f, 0.02f, 1.0f));
-    MeshPtr m = b.commit(Vox::light_material());
-    cache.emplace(std::move(k), m);
-    return m;
+    return cache.put(std::move(k), b.commit(Vox::light_material()));
 }
 
 }  // namespace zb

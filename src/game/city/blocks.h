@@ -107,6 +107,10 @@ public:
     static std::vector<Color> APART_COLS;
     static std::vector<Color> AWNINGS;
     static std::vector<std::string> SHOPS, PLAZA_NAMES, METRO_NAMES, FACTORY_NAMES, BOULEVARDS, HIGHWAYS;
+    // Every text a block writes on its signs that the lists above don't give: the parcels' fixed
+    // words, the school names, and each city's own names (its billboard, its bazaar, its river),
+    // for warming their glyphs before the first block that shows them streams in.
+    static const std::vector<std::string>& sign_words();
     static const std::vector<Color> TEHRAN_COLS, ISFAHAN_COLS, TABRIZ_COLS, SHIRAZ_COLS, MASHHAD_COLS,
         AHVAZ_COLS, SHOMAL_COLS, KERMANSHAH_COLS;
 
@@ -302,6 +306,8 @@ public:
     void _lane_dashes(double z);
     // The river corridor's sign text in a theme.
     static std::string river_name(const std::string& theme_id);
+    // The bazaar's sign text in a theme.
+    static std::string bazaar_name(const std::string& theme_id);
     void _nature_plot(const std::string& plot, double x0, double z0);
     void _runway(int qx);
     void _terminal();

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/city/blocks.h"
 #include "game/city/props.h"
 #include "game/look/vox.h"
 #include "platform/core/int_math.h"
@@ -71,6 +72,8 @@ void City::setup(int64_t seed) {
     for (auto& [k, ch] : chunks) ch->node->queue_free();
     chunks.clear();
     load_order.clear();
+    // Chunks built ahead for another city are of no use now.
+    if (!prepared_.fits(seed, night, shadows)) prepared_ = Prepared{};
 }
 
 // The glow of the blocks (lit windows, shop fronts) goes with the walls when the see-through cut
@@ -103,6 +106,26 @@ NodePtr City::make_sign(const SignText& t) {
     n->set_rotation_y(float(t.rot));
     n->cast_shadow = false;
     return n;
+}
+
+void City::warm_sign_texts() {
+    static const std::string FONT = "fonts/Vazirmatn-Black.ttf";
+    static std::string warmed;  // shaping every name takes milliseconds: once per theme
+    if (!text::has_text3d_maker() || warmed == Blocks::theme) return;
+    warmed = Blocks::theme;
+    const SignText st;
+    text::Text3D opts;
+    opts.font_px = st.font_size;
+    opts.outline_px = st.outline_size;
+    opts.outline_color = st.outline;
+    // The names the theme gives blocks; the words of every city, once.
+    for (const auto* list : {&Blocks::SHOPS, &Blocks::PLAZA_NAMES, &Blocks::METRO_NAMES, &Blocks::FACTORY_NAMES,
+                             &Blocks::BOULEVARDS, &Blocks::HIGHWAYS})
+        for (const std::string& name : *list) text::warm_text3d(FONT, name, opts);
+    static bool words = false;
+    if (!words)
+        for (const std::string& word : Blocks::sign_words()) text::warm_text3d(FONT, word, opts);
+    words = true;
 }
 
 glm::mat4 City::prop_matrix(const glm::dvec3& pos, double rot, double scale) {
@@ -182,7 +205,7 @@ std::unique_ptr<Chunk> City::make_chunk(ChunkKey k, int64_t seed, bool night, bo
     return c;
 }
 
-int City::update_stream(const glm::dvec2& focus, int budget) {
+std::vector<ChunkKey> City::_wanted(const glm::dvec2& focus, bool skip_loaded) const {
     const ChunkKey c = key_of(focus);
     const int r = int(std::ceil(LOAD_R * std::max(aniso.x, aniso.y) / CELL)) + 1;
     struct Want {
@@ -193,24 +216,84 @@ int City::update_stream(const glm::dvec2& focus, int budget) {
     for (int dx = -r; dx <= r; ++dx)
         for (int dz = -r; dz <= r; ++dz) {
             const ChunkKey k{wrap_i32(int64_t(c.i) + dx), wrap_i32(int64_t(c.j) + dz)};
-            if (chunks.count(k)) continue;
+            if (skip_loaded && chunks.count(k)) continue;
             const double d = view_distance(focus, chunk_centre(k));
             if (d < LOAD_R) wanted.push_back({d, k});
         }
     std::stable_sort(wanted.begin(), wanted.end(), [](const Want& a, const Want& b) { return a.d < b.d; });
+    std::vector<ChunkKey> keys;
+    keys.reserve(wanted.size());
+    for (const Want& w : wanted) keys.push_back(w.k);
+    return keys;
+}
+
+bool City::Prepared::fits(int64_t s, bool n, bool sh) const {
+    return seed == s && night == n && shadows == sh && theme == Blocks::theme;
+}
+
+int City::update_stream(const glm::dvec2& focus, int budget) {
+    const std::vector<ChunkKey> wanted = _wanted(focus, true);
+    const bool ready = !prepared_.chunks.empty() && prepared_.fits(world_seed, night, shadows);
     const int n = std::min<int>(std::max(budget, 0), int(wanted.size()));
     for (int w = 0; w < n; ++w) {
-        const ChunkKey k = wanted[size_t(w)].k;
-        auto ch = make_chunk(k, world_seed, night, shadows);
+        const ChunkKey k = wanted[size_t(w)];
+        std::unique_ptr<Chunk> ch;
+        if (ready) {
+            // Built ahead from the same key, seed, theme and time of day: the same chunk.
+            auto it = prepared_.chunks.find(k);
+            if (it != prepared_.chunks.end()) {
+                ch = std::move(it->second);
+                prepared_.chunks.erase(it);
+            }
+        }
+        if (!ch) ch = make_chunk(k, world_seed, night, shadows);
         node->add_child(ch->node);
         chunks[k] = std::move(ch);
         load_order.push_back(k);
     }
+    if (ready) prepared_ = Prepared{};  // what this stream did not take is not wanted
     std::vector<ChunkKey> far;
     for (const auto& [k, ch] : chunks)
         if (view_distance(focus, chunk_centre(k)) > UNLOAD_R) far.push_back(k);
     for (const ChunkKey& k : far) _free(k);
     return n;
+}
+
+int City::prepare(const glm::dvec2& focus, int64_t seed, bool night_, int budget) {
+    if (!prepared_.fits(seed, night_, shadows)) {
+        prepared_ = Prepared{};
+        prepared_.seed = seed;
+        prepared_.night = night_;
+        prepared_.shadows = shadows;
+        prepared_.theme = Blocks::theme;
+    }
+    int built = 0;
+    for (const ChunkKey& k : _wanted(focus, false)) {
+        if (built >= budget) break;
+        if (prepared_.chunks.count(k)) continue;
+        prepared_.chunks[k] = make_chunk(k, seed, night_, shadows);
+        ++built;
+    }
+    return built;
+}
+
+std::vector<MeshPtr> City::take_prepared_meshes(int max_chunks) {
+    std::vector<MeshPtr> out;
+    for (const auto& [k, ch] : prepared_.chunks) {
+        if (max_chunks <= 0) break;
+        if (std::find(prepared_.handed.begin(), prepared_.handed.end(), k) != prepared_.handed.end()) continue;
+        prepared_.handed.push_back(k);
+        --max_chunks;
+        std::vector<const Node*> todo{ch->node.get()};
+        while (!todo.empty()) {
+            const Node* n = todo.back();
+            todo.pop_back();
+            if (n->mesh) out.push_back(n->mesh);
+            if (n->instances && n->instances->mesh) out.push_back(n->instances->mesh);
+            for (const auto& c : n->children()) todo.push_back(c.get());
+        }
+    }
+    return out;
 }
 
 void City::_free(ChunkKey k) {

@@ -83,6 +83,9 @@ public:
     // The node of a sign text: Persian shaped right to left in the Vazirmatn Black typeface, fixed
     // in the scene and one-sided. Null when the typeface is missing or the text is empty.
     static NodePtr make_sign(const SignText& t);
+    // Rasterises the glyphs of the current theme's sign names in the sign style, so that chunks
+    // streaming in during a run find them ready.
+    static void warm_sign_texts();
     // The material of the blocks' glow parts: the shared glow, cut away with the walls.
     static MaterialPtr pane_material();
 
@@ -95,6 +98,16 @@ public:
     // Builds up to `budget` missing chunks, nearest first, then frees the far ones. Returns how
     // many were built.
     int update_stream(const glm::dvec2& focus, int budget = 1);
+    // Builds ahead, up to `budget` at a call, the chunks a stream at `focus` would load at once
+    // in a city of `seed` by day or night in the current theme. A setup to that city and an
+    // update_stream after it take them as they are instead of building them then; anything else
+    // (another seed, theme, time of day or shadow setting) lets them go. Returns how many were
+    // built (0 once all are ready).
+    int prepare(const glm::dvec2& focus, int64_t seed, bool night, int budget = 1);
+    // The scene meshes of the prepared chunks not handed out before (for the renderer to send
+    // ahead, a few at a time).
+    std::vector<MeshPtr> take_prepared_meshes(int max_chunks = 1);
+    size_t prepared_count() const { return prepared_.chunks.size(); }
     void set_shadows(bool on);
     double view_distance(const glm::dvec2& focus, const glm::dvec2& p) const;
     // Builds one chunk record with its scene content, attached nowhere.
@@ -140,6 +153,17 @@ private:
     void _each_chunk_near(const glm::dvec2& p, double r, F&& f) const;
     void _free(ChunkKey k);
     std::vector<PropBrokenFn> _prop_broken;
+
+    // Chunks built ahead (prepare) and what they were built for.
+    struct Prepared {
+        std::map<ChunkKey, std::unique_ptr<Chunk>> chunks;
+        std::vector<ChunkKey> handed;  // keys whose meshes went out through take_prepared_meshes
+        int64_t seed = 0;
+        bool night = false, shadows = true;
+        std::string theme;
+        bool fits(int64_t s, bool n, bool sh) const;
+    } prepared_;
+    std::vector<ChunkKey> _wanted(const glm::dvec2& focus, bool skip_loaded) const;
 };
 
 }  // namespace zb

@@ -53,6 +53,25 @@ const Color FLAMES[4] = {hex("#ff5a1f"), hex("#ffb21f"), hex("#ffe066"), hex("#f
 
 void Fx::set_text_maker(TextMaker maker) { text_maker() = std::move(maker); }
 
+namespace {
+text::Text3D text3d_of(const Fx::TextStyle& st) {
+    text::Text3D o;
+    o.font_px = st.font_size;
+    o.pixel_size = st.pixel_size;
+    o.outline_px = st.outline_size;
+    o.color = st.color;
+    o.outline_color = st.outline_color;
+    o.billboard = st.billboard;
+    o.on_top = st.no_depth;
+    return o;
+}
+}  // namespace
+
+void Fx::warm_text(const std::string& msg) {
+    const TextStyle st;
+    text::warm_text3d("fonts/" + st.font + ".ttf", msg, text3d_of(st));
+}
+
 NodePtr Fx::make_floating_text(const TextStyle& st) {
     text::Text3D o;
     o.font_px = st.font_size;

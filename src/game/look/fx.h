@@ -46,6 +46,9 @@ public:
     static void set_text_maker(TextMaker maker);
     // The default: the shaped text as a 3D text mesh in the Vazirmatn Black typeface.
     static NodePtr make_floating_text(const TextStyle& st);
+    // Rasterises the glyphs a floating text of the default style needs (at load, so that the
+    // texts of a run find their glyphs ready).
+    static void warm_text(const std::string& msg);
 
     struct FloatText {
         NodePtr node;

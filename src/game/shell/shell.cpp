@@ -21,7 +21,10 @@
 #include "services/sfx.h"
 #include "game/world/car.h"
 #include "game/cast/car_models.h"
+#include "game/city/city.h"
+#include "game/shell/chase_texts.h"
 #include "game/shell/hud_feed.h"
+#include "game/look/fx.h"
 #include "game/shell/overlay_follow.h"
 #include "game/cast/pedestrians.h"
 #include "ui/hud.h"
@@ -234,6 +237,8 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     if (!gl_ok_) startup_error_ = renderer_->error();
     gl_ui_ = std::make_unique<ui::GlBackend>();
     ui_ready_ = gl_ok_ && gl_ui_->init();
+    // The interface and the 3D texts draw the glyph pages through the same textures.
+    if (gl_ok_) gl_ui_->share_textures(&renderer_->textures());
     if (gl_ok_ && !ui_ready_) startup_error_ = gl_ui_->error();
     host_ = std::make_unique<ui::Host>();
     reporter_ = std::make_unique<AnalyticsReporter>(analytics, opts_.board);
@@ -250,6 +255,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     world.cam.xray = opts_.cut;
     _apply_pedestrians();
     _build_ui();
+    _warm_texts();
     _to_menu();
     _startup_checks();
     if (sfx_) sfx_->update_music();
@@ -265,6 +271,8 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     _storage_notice();
     if (opts_.autostart) autostart_pending_ = true;
     screen_pending_ = !opts_.open_screen.empty();
+    if (!opts_.frame_stats.empty() && !frame_stats_.open(opts_.frame_stats))
+        std::fprintf(stderr, "zarbad: could not write %s\n", opts_.frame_stats.c_str());
     _startup_popups();
     if (opts_.online)
         opts_.online->claims_paid.connect(
@@ -274,6 +282,8 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
             }, life_.handle());
     dev_match_pending_ = opts_.dev_duel > 0 || opts_.dev_league;
 }
+
+void Main::frame_done(double game_cpu_ms) { frame_stats_.row(game_cpu_ms, session_runs_); }
 
 Main::~Main() {
     // Leaving the game on a run's result (the window closed, a quit signal) counts the run now;
@@ -379,6 +389,100 @@ void Main::_build_ui() {
     lab(video_card_, 64, UIK::YELLOW, {0.5f, 0.5f}, {{-500, -120}, {1000, 100}}, ui::HAlign::Center)
         ->set_text(txt::VIDEO_CARD);
     video_left_ = lab(video_card_, 120, UIK::WHITE, {0.5f, 0.5f}, {{-300, 0}, {600, 160}}, ui::HAlign::Center);
+}
+
+void Main::_warm_texts() {
+    if (!ui_ready_ || !hud_) return;
+    // The floating texts of the chase.
+    Fx::warm_text(number_specimen());
+    for (const std::string& t : chase_floating_texts()) Fx::warm_text(t);
+    // The interface draws its texts once into a list that is thrown away: the in-run display
+    // with numbers holding every digit and every banner, the result panel, the toasts.
+    const glm::ivec2 px{app_.drawable_width(), app_.drawable_height()};
+    ui::DrawList dl;
+    auto draw = [&] {
+        host_->layout();
+        dl.clear();
+        host_->draw(dl, px);
+    };
+    const bool hud_shown = hud_->visible, menu_shown = menu_ && menu_->visible;
+    const HudState keep = hud_state_;
+    hud_->visible = true;
+    if (menu_) menu_->visible = false;
+    for (int d = 0; d < 10; ++d) {
+        const int64_t n = 1023456789;
+        hud_state_.profile_cash = n;
+        hud_state_.total_score = n;
+        hud_state_.time = d * 61.0 + (d == 0 ? 600 : 0);
+        hud_state_.chasing = true;
+        hud_state_.has_player = true;
+        hud_state_.player.nitro_t = hud_state_.player.flat_t = 1;
+        hud_state_.shield_t = 1;
+        hud_state_.bust = 0.5;
+        hud_state_.combo = int(n);
+        hud_state_.last_near = hud_state_.time;
+        hud_state_.runner = d % 3 == 1;
+        hud_state_.swimming = d % 3 == 2;
+        hud_->reset_view();
+        hud_->refresh(0);
+        draw();
+    }
+    // The car label with every name it can show.
+    hud_state_.runner = hud_state_.swimming = false;
+    for (const std::string& name : car_label_texts()) {
+        hud_state_.player.car_name = name;
+        hud_->refresh(0);
+        draw();
+    }
+    std::vector<std::string> banners = chase_banner_texts();
+    banners.insert(banners.end(), city_names().begin(), city_names().end());
+    for (int st = 1; st <= 5; ++st) banners.push_back(Fa::num(st) + txt::STAR_UP);
+    for (const char* t : {txt::STAR_DOWN, txt::STEER_HINT_PORTRAIT, txt::STEER_HINT_LANDSCAPE})
+        banners.emplace_back(t);
+    for (const std::string& t : banners) {
+        hud_->show_banner(t, UIK::WHITE);
+        draw();
+    }
+    // The shell's own toasts.
+    if (toast_) {
+        toast_->visible = true;
+        for (const std::string& t : {std::string(txt::MISSIONS_DONE), number_specimen() + txt::DOLLAR})
+            toast_->set_text(t), draw();
+        toast_->visible = false;
+    }
+    hud_state_ = keep;
+    hud_->reset_view();
+    hud_->visible = hud_shown;
+    if (menu_) menu_->visible = menu_shown;
+    // The game-over screen, with every digit in its figures, opened on a host of screens of its
+    // own that is drawn once here and never shown.
+    auto* over = host_->root().make<Screens>();
+    over->save = &save_;
+    over->ads = &ads;
+    RunSummary s;
+    s.score = 1023456789;
+    s.cash = 1023456789;
+    s.time = 3599.9;
+    s.stars = 5;
+    s.near = s.cops = s.jacks = 1023456789;
+    s.new_best = true;
+    s.can_revive = true;
+    s.doubled = false;
+    // A button's text has an outline when it is enabled and none when it is not (the video
+    // buttons wait for a video to load): each is drawn both ways.
+    auto flip_buttons = [](ui::Control& c, auto& self) -> void {
+        if (auto* b = dynamic_cast<ui::Button*>(&c)) b->disabled = !b->disabled;
+        for (const auto& ch : c.children()) self(*ch, self);
+    };
+    for (const char* reason : {"busted", "drowned"}) {
+        s.reason = reason;
+        open_game_over(*over, s);
+        if (over->_dlg.panel) over->_dlg.panel->modulate.a = 1;
+        draw();
+        flip_buttons(*over, flip_buttons);
+        draw();
+    }
+    host_->root().take(over);
 }
 
 void Main::_storage_notice() {
@@ -588,6 +692,7 @@ void Main::_to_menu() {
     app_.set_time_scale(1.0);
     end_beat_t_ = -1;
     world.reset(save_.car);
+    City::warm_sign_texts();  // the theme may have changed
     if (hud_) {
         hud_->visible = false;
         hud_->reset_view();
@@ -959,6 +1064,9 @@ void Main::draw(int width, int height) {
     // The interface's own 3D views (garage previews, car thumbnails) first: what their callbacks
     // change in the interface is laid out below.
     if (gl_ok_) OffscreenView::render_live(*renderer_);
+    // The next run's blocks, built while a result shows, go to the GPU a block a frame.
+    if (gl_ok_)
+        for (const MeshPtr& m : world.city().take_prepared_meshes(1)) renderer_->upload_ahead(m);
     if (gl_ok_) renderer_->render_to_screen(scene.scene, world.cam, width, height);
     scene.scene.end_frame();
     if (ui_ready_) {

@@ -16,6 +16,7 @@
 
 #include "data/save.h"
 #include "game/world/run_book.h"
+#include "game/shell/frame_stats.h"
 #include "game/shell/shell_input.h"
 #include "game/world/world.h"
 #include "game/shell/world_scene.h"
@@ -99,6 +100,7 @@ public:
         bool spin = false;       // developer: with --screen wheel, spin once the wheel shows
         std::string open_screen;    // developer: open this screen once the menu stands (with autostart:
                                     // once the chase runs)
+        std::string frame_stats;    // developer: write one row of frame statistics a frame to this CSV
         std::vector<std::string> press;  // developer: press the open screen's button of each text once it shows
         Board* board = nullptr;     // the leaderboards and cloud save (lives for the process)
         Online* online = nullptr;   // the online service's client (lives for the process)
@@ -118,6 +120,8 @@ public:
     void tick(double dt);
     void draw(int width, int height);
     void event(const SDL_Event& e);
+    // After the frame was displayed, with the game's own CPU time of it.
+    void frame_done(double game_cpu_ms);
 
     // Operations the screens call.
     void start_game(bool intro = true);
@@ -215,6 +219,9 @@ private:
     void _fill_menu_state();
     friend class ShellLink;
     void _open_over();
+    // Rasterises at load the glyphs of the texts a run shows (display, banners, floating texts,
+    // the game-over screen), so the run itself sends no glyph page.
+    void _warm_texts();
     void _open_pause();
     void _open_tutorial();
     void _close_screen();
@@ -314,6 +321,7 @@ private:
     int rebuild_in_frames_ = -1;  // a rebuild due after this many more displayed frames
     double fps_ = 60;             // frames per second, eased
     bool reload_requested_ = false;
+    FrameStatsLog frame_stats_;
     std::string startup_error_;
     std::unique_ptr<UpdateChecker> updates_;
     std::optional<UpdateInfo> pending_update_;

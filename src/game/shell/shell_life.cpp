@@ -12,6 +12,7 @@
 #include "game/world/world_actors.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
+#include "platform/render/gpu_stats.h"
 #include "platform/core/memory.h"
 #include "platform/render/renderer.h"
 #include "services/board.h"
@@ -146,6 +147,7 @@ void Main::_rebuild_ui() {
         if (!screens_->current_title.empty()) memo.args["title"] = screens_->current_title;
     }
     _build_ui();
+    _warm_texts();
     if (hud_) hud_->visible = state == St::PLAY;
     if (menu_) menu_->visible = state == St::MENU;
     if (state == St::MENU) _refresh_menu();
@@ -246,7 +248,8 @@ shell::CrashContext Main::_crash_context() const {
     if (save_.car >= 0 && static_cast<size_t>(save_.car) < Cat::CARS.size()) c.car = std::string(Cat::CARS[save_.car].id);
     c.match = false;
     c.mem = heap_mib();
-    c.vram = static_cast<int>(static_cast<double>(Renderer::gpu_buffer_bytes()) / MIB);
+    // Every GPU byte held: buffers, textures and render targets (shadow maps, views).
+    c.vram = static_cast<int>(static_cast<double>(gpu::held_total()) / MIB);
     c.fps = static_cast<int>(fps_ + 0.5);
     c.runs = session_runs_;
     c.runs5 = session_5star_;

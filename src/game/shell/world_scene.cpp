@@ -43,6 +43,7 @@ void WorldScene::_sync_chunks() {
     // The streamer keeps its chunk nodes under its own node; hang that into the scene once.
     const City* city = world_.city().streamed();
     if (!city || city_attached_ == city->node.get()) return;
+    city->node->fixed = true;  // chunks stand still: their shadows are cached
     scene.root->add_child(city->node);
     city_attached_ = city->node.get();
 }

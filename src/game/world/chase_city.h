@@ -28,6 +28,12 @@ public:
     virtual void set_night(bool night) = 0;
     virtual void setup(int32_t seed) = 0;
     virtual int update_stream(chase::Vec2 focus, int budget) = 0;
+    // Builds ahead what a stream at `focus` in a city of `seed` would load at once (City::prepare);
+    // returns how many chunks it built. The scene meshes of chunks so built, for the renderer.
+    virtual int prepare(chase::Vec2 focus, int32_t seed, bool night, int budget) {
+        return (void)focus, (void)seed, (void)night, (void)budget, 0;
+    }
+    virtual std::vector<MeshPtr> take_prepared_meshes(int max_chunks) { return (void)max_chunks, std::vector<MeshPtr>{}; }
     // Solid rectangles meeting the square p +- r.
     virtual void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const = 0;
     virtual bool water_at(chase::Vec2 p) const = 0;
@@ -79,6 +85,10 @@ public:
     void set_night(bool night) override { city.night = night; }
     void setup(int32_t seed) override { city.setup(seed); }
     int update_stream(chase::Vec2 focus, int budget) override { return city.update_stream(glm::dvec2(focus), budget); }
+    int prepare(chase::Vec2 focus, int32_t seed, bool night, int budget) override {
+        return city.prepare(glm::dvec2(focus), seed, night, budget);
+    }
+    std::vector<MeshPtr> take_prepared_meshes(int max_chunks) override { return city.take_prepared_meshes(max_chunks); }
     void solids_near(chase::Vec2 p, float r, std::vector<chase::Rect>& out) const override;
     bool water_at(chase::Vec2 p) const override { return city.water_at(glm::dvec2(p)); }
     std::optional<Zone> zone_at(chase::Vec2 p) const override { return city.zone_at(glm::dvec2(p)); }

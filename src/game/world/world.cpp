@@ -99,6 +99,16 @@ void World::frame(double real_dt) {
         _intro_done_pending = false;
         for (auto& f : on_intro_done) f();
     }
+    if (game_ended) _prepare_next_run();
+    // One police model a frame, built before the stars call for it.
+    if (!_models_to_warm.empty()) {
+        const std::string model = _models_to_warm.back();
+        _models_to_warm.pop_back();
+        CarModelSource& src = CarModelSource::current();
+        const Color paint = hex(chase::cop_stats(model, 0).paint);
+        src.mesh(model, paint);
+        if (night) src.night_meshes(model, paint);
+    }
 }
 
 void World::set_pedestrians(bool on) {
@@ -219,8 +229,9 @@ void World::_resolve_start() {
 }
 
 void World::reset(int car_index) {
-    // 1. Free the run.
+    // 1. Free the run; the vehicle meshes only older runs drew go with it.
     _free_run();
+    CarModels::begin_run();
     if (actors) actors->reset();
     if (fx) fx->clear();
     if (peds) peds->clear_all();
@@ -232,11 +243,13 @@ void World::reset(int car_index) {
     _intro_horn = false;
     // 2. The run's generator.
     if (match_cfg.active) rng.reseed(match_cfg.seed);
+    else if (_next_run_seed) rng.reseed(*_next_run_seed);
     else {
         const uint32_t a = Rng::global().next_u32();
         const uint32_t b = Rng::global().next_u32();
         rng.reseed((static_cast<uint64_t>(a) << 32) | b);
     }
+    _next_run_seed.reset();
     // 3. Time of day: the first draw.
     const double u = rng.randf();
     const chase::TimeOfDay tod = chase::time_of_day(u);
@@ -347,6 +360,9 @@ void World::_record_ghost(double dt) {
 
 void World::start_chase() {
     chasing = true;
+    // Every police model the stars may bring (the higher stars' ones, a roadblock's), made over
+    // the next frames rather than in the tick that first needs one.
+    _models_to_warm = {"police_sbike", "police_tow", "police_van", "police_bike", "police_suv", "police"};
     const bool no_goals = in_match();
     deliver_goal = no_goals ? 0 : profile.delivery_goal();
     barricade_goal = no_goals ? 0 : profile.barricade_goal();
@@ -614,9 +630,27 @@ void World::_bust_check(double dt) {
     if (bust >= 1.0) _end("busted");
 }
 
+void World::_prepare_next_run() {
+    // What reset draws from the next run's seed, in its order: the time of day, then the city.
+    if (!_next_run_seed || match_cfg.active || !near_kind.empty()) return;
+    if (profile.city() != Blocks::theme) return;  // another city's blocks need its theme set
+    Rng r;
+    r.reseed(*_next_run_seed);
+    const bool next_night = chase::time_of_day(r.randf()) == chase::TimeOfDay::NIGHT;
+    const int32_t next_city = static_cast<int32_t>(r.next_u32());
+    city_->prepare(START, next_city, next_night, 1);
+}
+
 void World::_end(const std::string& reason) {
     if (game_ended) return;
     game_ended = true;
+    // The next run's seed comes from the process-wide source now rather than at its reset, so
+    // its city can be built while this run's result shows.
+    if (!match_cfg.active && !_next_run_seed) {
+        const uint32_t a = Rng::global().next_u32();
+        const uint32_t b = Rng::global().next_u32();
+        _next_run_seed = (static_cast<uint64_t>(a) << 32) | b;
+    }
     bust = 1;
     _sound("busted");
     for (auto& f : on_game_over) f(reason);

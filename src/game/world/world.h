@@ -346,6 +346,11 @@ private:
 
     std::unique_ptr<ChaseCity> city_;
     std::vector<std::unique_ptr<Car>> _dead;  // freed at the end of the tick
+    std::vector<std::string> _models_to_warm;  // police models still to build, one a frame
+    // The generator seed of the run after this one, drawn as this one ends so that its start
+    // neighbourhood can be built over the frames before it begins.
+    std::optional<uint64_t> _next_run_seed;
+    void _prepare_next_run();
     std::vector<chase::Rect> _rects_scratch;
     std::vector<PropInst> _props_scratch;
     const Car* _breaker = nullptr;  // set only while a prop break runs

@@ -6,6 +6,8 @@
 
 #include "platform/core/memory.h"
 #include "platform/render/gl.h"
+#include "platform/render/gl_state.h"
+#include "platform/render/gpu_stats.h"
 #include "platform/render/png.h"
 
 namespace zb {
@@ -40,8 +42,10 @@ bool App::init(const DevFlags& flags, const AppOptions& opts) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // The scene is drawn into its own target and copied over; the window holds colour alone
+    // (a depth and stencil buffer of the window's size would never be used).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
                                opts.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -105,6 +109,8 @@ int App::run() {
         // A frame that took longer than a quarter second is a stall, not time to simulate.
         if (real_dt > 0.25) real_dt = 0.25;
 
+        gpu::begin_frame();
+        const int64_t cpu0 = gpu::timing() ? gpu::thread_cpu_ns() : 0;
         pump_events();
         rt.begin_frame();
         rt.advance(real_dt, ticker_.time_scale(), ticker_.paused());
@@ -113,8 +119,9 @@ int App::run() {
         if (frame_fn_) frame_fn_(real_dt);
         if (draw_fn_) draw_fn_(real_dt);
         else {
-            glViewport(0, 0, drawable_width(), drawable_height());
-            glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+            gl::viewport(0, 0, drawable_width(), drawable_height());
+            gl::clear_color(0.1f, 0.1f, 0.12f, 1.0f);
+            gpu::Driver d;
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         ++frames_;
@@ -126,6 +133,7 @@ int App::run() {
         }
         bool last_frame = quit_ || (flags_.frames >= 0 && frames_ >= flags_.frames);
         if (last_frame && !flags_.shot.empty()) {
+            gpu::Driver d;
             Image img = read_framebuffer(drawable_width(), drawable_height());
             std::string why;
             if (!write_png(flags_.shot, img, &why)) {
@@ -134,7 +142,15 @@ int App::run() {
             }
         }
         rt.end_frame();
-        SDL_GL_SwapWindow(window_);
+        {
+            gpu::Driver d;
+            SDL_GL_SwapWindow(window_);
+        }
+        if (frame_done_fn_) {
+            const double cpu_ms =
+                gpu::timing() ? double(gpu::thread_cpu_ns() - cpu0 - gpu::frame().driver_ns) / 1e6 : 0.0;
+            frame_done_fn_(cpu_ms);
+        }
         if (last_frame) break;
     }
     return rc;

@@ -38,6 +38,9 @@ public:
     void on_tick(TickFn f) { tick_fn_ = std::move(f); }
     void on_draw(FrameFn f) { draw_fn_ = std::move(f); }
     void on_event(EventFn f) { event_fn_ = std::move(f); }
+    // After each displayed frame (the buffers swapped), with the game's own thread CPU time of
+    // that frame in milliseconds (driver calls and the swap left out; 0 while gpu timing is off).
+    void on_frame_done(FrameFn f) { frame_done_fn_ = std::move(f); }
 
     FixedTicker& ticker() { return ticker_; }
     Runtime& runtime() { return Runtime::main(); }
@@ -63,7 +66,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     FixedTicker ticker_;
-    FrameFn frame_fn_, draw_fn_;
+    FrameFn frame_fn_, draw_fn_, frame_done_fn_;
     TickFn tick_fn_;
     EventFn event_fn_;
     bool quit_ = false;

@@ -3,9 +3,10 @@
 // renderer uploads a mesh lazily the first time it is drawn, and meshes keep their CPU arrays
 // (model makers read committed meshes back).
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct Material {
         Text,      // textured by a glyph atlas (uv per vertex), alpha blended
     };
     using Param = std::variant<int, float, glm::vec2, glm::vec3, glm::vec4>;
+    // Parameters are read by handle: a name is turned into a small number once (param_id), and
+    // the values live in a flat table indexed by it, so the renderer reads them with no string
+    // lookup. Writing by name (set) looks the handle up.
+    using ParamId = uint16_t;
+    static ParamId param_id(std::string_view name);
 
     Kind kind = Kind::Voxel;
     std::string name;
@@ -42,22 +48,27 @@ struct Material {
     bool srgb_vertex_colors = false;
     glm::vec4 albedo{1, 1, 1, 1};
     std::shared_ptr<const Image> texture;  // sampled with the surface's uv where set
-    std::map<std::string, Param> params;
+    std::vector<std::optional<Param>> params;  // by ParamId
     // Takes the see-through cut from another material instead of its own parameters: a sign on
     // a wall is cut away with the wall.
     std::shared_ptr<const Material> cut_from;
     uint32_t version = 0;  // bumped on every parameter write, so the renderer re-sends only changes
 
-    void set(const std::string& key, Param p) {
-        params[key] = p;
+    void set(ParamId id, Param p) {
+        if (params.size() <= id) params.resize(size_t(id) + 1);
+        params[id] = p;
         ++version;
     }
+    void set(std::string_view key, Param p) { set(param_id(key), p); }
     template <class T>
-    T get(const std::string& key, T fallback) const {
-        auto it = params.find(key);
-        if (it == params.end()) return fallback;
-        if (auto p = std::get_if<T>(&it->second)) return *p;
+    T get(ParamId id, T fallback) const {
+        if (id >= params.size() || !params[id]) return fallback;
+        if (auto p = std::get_if<T>(&*params[id])) return *p;
         return fallback;
+    }
+    template <class T>
+    T get(std::string_view key, T fallback) const {
+        return get<T>(param_id(key), fallback);
     }
 };
 using MaterialPtr = std::shared_ptr<Material>;
@@ -81,6 +92,7 @@ struct Mesh {
     // Set by the renderer; freed with the mesh.
     std::shared_ptr<GpuMesh> gpu;
     uint32_t version = 0;  // bump after editing arrays so the renderer uploads again
+    uint32_t gpu_version = 0;  // the version `gpu` was made from (set by the renderer)
     bool empty() const { return surfaces.empty(); }
 };
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -34,6 +34,30 @@
 namespace zb {
 
 struct GpuGraveyard;  // GL names released by objects that died away from the render thread
+class TextureStore;
+class Renderer;
+
+// How a frame reaches the window, chosen from what the driver offers (choose_frame_path):
+// - Direct: straight into a window that is multisampled as asked and stores sRGB (its encoding
+//   switched off for the interface); nothing is resolved or copied by us.
+// - TileTexture: into a texture through GL_EXT_multisampled_render_to_texture, so the samples
+//   stay in tile memory and resolve as each tile is written; then one copy to the window.
+// - Resolve: the fallback: a multisampled target resolved into the texture by a blit, then the
+//   copy; samples and depth are invalidated as soon as they are used.
+// - Single: no multisampling: into the texture, then the copy.
+// The copy encodes the linear picture for a window that stores plain bytes.
+enum class FramePath { Direct, TileTexture, Resolve, Single };
+struct FrameCaps {
+    int want_samples = 4;
+    bool msrtt = false;         // GL_EXT_multisampled_render_to_texture with its entry points
+    int msrtt_max_samples = 0;
+    int window_samples = 0;     // of the window's framebuffer
+    bool window_srgb = false;   // the window's colour is sRGB-encoded
+    bool window_depth = false;  // the window has a depth buffer
+    bool srgb_write_control = false;  // GL_EXT_sRGB_write_control
+};
+FramePath choose_frame_path(const FrameCaps& caps);
+const char* frame_path_name(FramePath p);
 
 struct FrameStats {
     int draw_calls = 0;         // every draw call of the frame, shadow pass included
@@ -41,6 +65,7 @@ struct FrameStats {
     int64_t triangles = 0;      // triangles submitted in the colour pass
     std::map<std::string, int> by_material;  // colour-pass draw calls per material name (0: none this frame)
     int culled = 0;             // surfaces outside the view, not drawn
+    int fixed_shadow_redraws = 0;  // times the fixed casters' cached map was drawn (since the renderer began)
     int64_t instances_uploaded = 0;  // instance entries sent to the GPU
     void clear() {
         draw_calls = shadow_draw_calls = culled = 0;
@@ -75,13 +100,15 @@ public:
 
 private:
     friend class Renderer;
-    bool prepare(int max_samples);  // (re)creates the GL objects when size or samples changed
+    bool prepare(int max_samples, const Renderer& r);  // (re)creates the GL objects when size or samples changed
     void release();
     int w_, h_, msaa_;
     int built_w_ = 0, built_h_ = 0, built_samples_ = -1;
+    bool built_on_tile_ = false;
     bool drawn_ = false;
     unsigned fbo_ = 0, tex_ = 0, depth_ = 0;           // resolved target (depth used without msaa)
     unsigned ms_fbo_ = 0, ms_color_ = 0, ms_depth_ = 0; // multisampled target
+    int64_t bytes_ = 0;                                // held on the GPU
     std::weak_ptr<GpuGraveyard> ctx_;
 };
 
@@ -104,10 +131,17 @@ public:
     // multisampling can be switched while running (set_msaa); the view's sRGB picture is copied
     // over by a small pass that encodes it again, leaving blending, depth test and culling off.
     void render_to_screen(Scene& scene, const Camera& camera, int width, int height);
+    // Sends a mesh to the GPU now, ahead of the frame that first draws it.
+    void upload_ahead(const MeshPtr& mesh);
     void set_msaa(int samples) { msaa_ = samples; }
     int msaa() const { return msaa_; }
     // Vertex, index and instance buffer bytes alive on the GPU (every renderer of the process).
     static int64_t gpu_buffer_bytes();
+    // The textures made from images (glyph pages and the like), for the interface backend to share.
+    TextureStore& textures();
+    // What the driver offers, read at init(); the path the last render_to_screen took.
+    const FrameCaps& caps() const;
+    FramePath frame_path() const { return path_; }
 
     // Counters of the last frame drawn.
     const FrameStats& stats() const { return stats_; }
@@ -115,7 +149,16 @@ public:
     struct Impl;
 
 private:
+    friend class View;
+    // Where the scene is drawn: a framebuffer of a size, and what of it may be dropped after.
+    struct Target {
+        unsigned fbo = 0;
+        int w = 0, h = 0;
+        enum class Discard { Depth, DepthStencil, ColorDepth } discard = Discard::Depth;
+    };
+    void draw_scene(Scene& scene, const Camera& camera, const Target& target);
     std::unique_ptr<Impl> impl_;
+    FramePath path_ = FramePath::Resolve;
     // GPU objects hand their GL names here when they die; they are deleted at the next frame on
     // the thread that renders (a mesh may be dropped anywhere, even after the renderer is gone).
     std::shared_ptr<GpuGraveyard> alive_;

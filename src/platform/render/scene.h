@@ -87,6 +87,9 @@ public:
     glm::vec3 scale{1.0f};
     bool visible = true;
     bool cast_shadow = true;  // may change at any time; read by the shadow pass every frame
+    // Neither this node nor anything under it moves (the streamed city): their shadows are drawn
+    // into a cached map, again only when what it holds changes or the view leaves its window.
+    bool fixed = false;
     bool billboard = false;   // turned to face the camera (floating texts)
     glm::vec4 modulate{1.0f}; // multiplies every colour of this node's own surfaces (opacity in alpha)
     int render_priority = 0;  // among texts, higher draws later

@@ -27,11 +27,16 @@ struct Text3D {
 // font_asset names a typeface in the build's asset folder, e.g. "fonts/Vazirmatn-Black.ttf".
 using Text3DMaker = MeshPtr (*)(const std::string& font_asset, std::string_view utf8, const Text3D& opts);
 
-// Programs that link the text renderer have it installed before main; nullptr removes it.
-void set_text3d_maker(Text3DMaker maker);
+// Rasterises the glyphs a text would need into the glyph atlas, making no mesh.
+using Text3DWarmer = void (*)(const std::string& font_asset, std::string_view utf8, const Text3D& opts);
+
+// Programs that link the text renderer have both installed before main; nullptr removes them.
+void set_text3d_maker(Text3DMaker maker, Text3DWarmer warmer = nullptr);
 bool has_text3d_maker();
 
 // Never null: an empty mesh without a maker.
 MeshPtr make_text3d(const std::string& font_asset, std::string_view utf8, const Text3D& opts);
+// Texts shown later (signs, floating texts) get their glyphs at load; nothing without a warmer.
+void warm_text3d(const std::string& font_asset, std::string_view utf8, const Text3D& opts);
 
 }  // namespace zb::text

@@ -43,6 +43,7 @@ void GlyphAtlas::clear() {
     map_.clear();
     pages_.clear();
     auto p = std::make_shared<Image>(PAGE, PAGE);
+        p->coverage_only = true;
     for (size_t i = 0; i < p->rgba.size(); i += 4) p->rgba[i] = p->rgba[i + 1] = p->rgba[i + 2] = 255;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
@@ -51,34 +52,35 @@ void GlyphAtlas::clear() {
         }
     ++p->version;
     pages_.push_back(p);
-    shelf_x_ = 5;
-    shelf_y_ = 0;
-    shelf_h_ = 5;
+    ui_ = Shelf{0, 5, 0, 5};
+    scene_ = Shelf{};
 }
 
-bool GlyphAtlas::place(int w, int h, int* page, int* x, int* y) {
+bool GlyphAtlas::place(Shelf& sh, int w, int h, int* page, int* x, int* y) {
     const int pad = 1;
     if (w + 2 * pad > PAGE || h + 2 * pad > PAGE) return false;
-    if (shelf_x_ + w + pad > PAGE) {
-        shelf_y_ += shelf_h_;
-        shelf_x_ = 0;
-        shelf_h_ = 0;
+    if (sh.page >= 0 && sh.x + w + pad > PAGE) {
+        sh.y += sh.h;
+        sh.x = 0;
+        sh.h = 0;
     }
-    if (shelf_y_ + h + pad > PAGE) {
+    if (sh.page < 0 || sh.y + h + pad > PAGE) {
         auto p = std::make_shared<Image>(PAGE, PAGE);
+        p->coverage_only = true;
         for (size_t i = 0; i < p->rgba.size(); i += 4) p->rgba[i] = p->rgba[i + 1] = p->rgba[i + 2] = 255;
         pages_.push_back(p);
-        shelf_x_ = shelf_y_ = shelf_h_ = 0;
+        sh = Shelf{int(pages_.size()) - 1, 0, 0, 0};
     }
-    *page = int(pages_.size()) - 1;
-    *x = shelf_x_ + pad;
-    *y = shelf_y_ + pad;
-    shelf_x_ += w + pad;
-    shelf_h_ = std::max(shelf_h_, h + pad);
+    *page = sh.page;
+    *x = sh.x + pad;
+    *y = sh.y + pad;
+    sh.x += w + pad;
+    sh.h = std::max(sh.h, h + pad);
     return true;
 }
 
-const GlyphImage& GlyphAtlas::get(const Font& font, int size_px, int outline_px, uint32_t glyph) {
+const GlyphImage& GlyphAtlas::get(const Font& font, int size_px, int outline_px, uint32_t glyph, Use use) {
+    Shelf& shelf = use == Use::Scene ? scene_ : ui_;
     size_px = std::clamp(size_px, 1, 512);
     outline_px = std::clamp(outline_px, 0, 128);
     const uint64_t key = (uint64_t(font.id() & 0xFFF) << 52) | (uint64_t(size_px) << 40) |
@@ -99,7 +101,7 @@ const GlyphImage& GlyphAtlas::get(const Font& font, int size_px, int outline_px,
         int x0 = int(std::floor(lo.x - grow)) - 1, y0 = int(std::floor(lo.y - grow)) - 1;
         int w = int(std::ceil(hi.x + grow)) + 1 - x0, h = int(std::ceil(hi.y + grow)) + 1 - y0;
         int page, x, y;
-        if (!poly.empty() && place(w, h, &page, &x, &y)) {
+        if (!poly.empty() && place(shelf, w, h, &page, &x, &y)) {
             Image& img = *pages_[size_t(page)];
             for (int r = 0; r < h; ++r)
                 for (int c = 0; c < w; ++c) {
@@ -111,7 +113,7 @@ const GlyphImage& GlyphAtlas::get(const Font& font, int size_px, int outline_px,
                     float a = std::clamp(0.5f + grow - sd, 0.f, 1.f);
                     img.at(x + c, y + r)[3] = uint8_t(std::lround(a * 255.f));
                 }
-            ++img.version;
+            img.mark_dirty(x, y, w, h);
             gi.page = page;
             gi.w = w;
             gi.h = h;
@@ -144,13 +146,13 @@ const GlyphImage& GlyphAtlas::get(const Font& font, int size_px, int outline_px,
             const FT_Bitmap& bm = bg->bitmap;
             int w = int(bm.width), h = int(bm.rows);
             int page, x, y;
-            if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY && place(w, h, &page, &x, &y)) {
+            if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY && place(shelf, w, h, &page, &x, &y)) {
                 Image& img = *pages_[size_t(page)];
                 for (int r = 0; r < h; ++r) {
                     const unsigned char* src = bm.buffer + long(r) * bm.pitch;
                     for (int c = 0; c < w; ++c) img.at(x + c, y + r)[3] = src[c];
                 }
-                ++img.version;
+                img.mark_dirty(x, y, w, h);
                 gi.page = page;
                 gi.w = w;
                 gi.h = h;

@@ -30,7 +30,11 @@ public:
 
     // outline_px > 0 gives the glyph's outline ring (the border outside the shape, outline_px / 2
     // wide on each side of the contour), drawn under the fill.
-    const GlyphImage& get(const Font& font, int size_px, int outline_px, uint32_t glyph);
+    // Glyphs of the interface and glyphs of texts in the scene fill pages of their own (the
+    // interface's first page holds the white block too), so neither spreads the other's drawing
+    // over more pages: an interface list then draws from one page, in a handful of commands.
+    enum class Use { Interface, Scene };
+    const GlyphImage& get(const Font& font, int size_px, int outline_px, uint32_t glyph, Use use = Use::Interface);
 
     const std::vector<std::shared_ptr<Image>>& pages() const { return pages_; }
     // Texture coordinate of a white texel on page 0.
@@ -40,13 +44,17 @@ public:
 
 private:
     GlyphAtlas();
-    bool place(int w, int h, int* page, int* x, int* y);
+    struct Shelf {
+        int page = -1;
+        int x = 0, y = 0, h = 0;
+    };
+    bool place(Shelf& shelf, int w, int h, int* page, int* x, int* y);
     struct Hash {
         size_t operator()(uint64_t k) const { return size_t(k ^ (k >> 29)) * size_t(0x9E3779B97F4A7C15ull); }
     };
     std::unordered_map<uint64_t, GlyphImage, Hash> map_;
     std::vector<std::shared_ptr<Image>> pages_;
-    int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+    Shelf ui_, scene_;
 };
 
 }  // namespace zb::text

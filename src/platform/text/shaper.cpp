@@ -308,7 +308,9 @@ std::unordered_map<std::string, std::shared_ptr<const Layout>, FnvHash>& cache()
     static std::unordered_map<std::string, std::shared_ptr<const Layout>, FnvHash> c;
     return c;
 }
-constexpr size_t CACHE_MAX = 4096;
+// A screenful of texts is far below this; numbers that change every frame (score, time) would
+// otherwise fill a larger cache with layouts never asked for again.
+constexpr size_t CACHE_MAX = 1024;
 }  // namespace
 
 std::shared_ptr<const Layout> layout(const FontPtr& font, std::string_view utf8, float size_px,
@@ -328,7 +330,7 @@ std::shared_ptr<const Layout> layout(const FontPtr& font, std::string_view utf8,
     auto& c = cache();
     auto it = c.find(key);
     if (it != c.end()) return it->second;
-    if (c.size() >= CACHE_MAX) c.clear();  // a screenful of texts is far below this
+    if (c.size() >= CACHE_MAX) c.clear();
     auto lay = std::make_shared<const Layout>(layout_uncached(*font, utf8, size_px, opts));
     c.emplace(key, lay);
     return lay;

@@ -17,7 +17,7 @@ MeshPtr make_text_mesh(const FontPtr& font, std::string_view utf8, const Text3D&
     auto pass = [&](int outline, const Color& col) {
         for (const Line& line : lay.lines)
             for (const Glyph& g : line.glyphs) {
-                const GlyphImage& gi = atlas.get(*font, o.font_px, outline, g.id);
+                const GlyphImage& gi = atlas.get(*font, o.font_px, outline, g.id, GlyphAtlas::Use::Scene);
                 if (gi.page < 0) continue;
                 Surface& s = by_page[gi.page];
                 // Raster pixels (y down) to local units (y up), centred.
@@ -56,8 +56,23 @@ MeshPtr make_text_mesh(const FontPtr& font, std::string_view utf8, const Text3D&
     return mesh;
 }
 
+void warm_text(const FontPtr& font, std::string_view utf8, const Text3D& o) {
+    if (!font || utf8.empty() || o.font_px <= 0) return;
+    Layout lay = layout_uncached(*font, utf8, float(o.font_px));
+    auto& atlas = GlyphAtlas::shared();
+    for (const Line& line : lay.lines)
+        for (const Glyph& g : line.glyphs) {
+            if (o.outline_px > 0 && o.outline_color.a > 0) atlas.get(*font, o.font_px, o.outline_px, g.id, GlyphAtlas::Use::Scene);
+            atlas.get(*font, o.font_px, 0, g.id, GlyphAtlas::Use::Scene);
+        }
+}
+
 MeshPtr make_asset_text_mesh(const std::string& font_asset, std::string_view utf8, const Text3D& opts) {
     return make_text_mesh(Font::asset(font_asset), utf8, opts);
+}
+
+void warm_asset_text(const std::string& font_asset, std::string_view utf8, const Text3D& opts) {
+    warm_text(Font::asset(font_asset), utf8, opts);
 }
 
 }  // namespace zb::text

@@ -14,7 +14,13 @@ namespace zb::text {
 // several atlas pages.
 MeshPtr make_text_mesh(const FontPtr& font, std::string_view utf8, const Text3D& opts);
 
+// Rasterises into the glyph atlas every glyph (and outline) that make_text_mesh would need for
+// the text, without making a mesh: texts shown later in a run are warmed at load.
+void warm_text(const FontPtr& font, std::string_view utf8, const Text3D& opts);
+
 // The maker of the 3D text seam (text3d.h): the typeface from the asset folder, loaded once.
 MeshPtr make_asset_text_mesh(const std::string& font_asset, std::string_view utf8, const Text3D& opts);
+// Its warmer: warm_text with the typeface from the asset folder.
+void warm_asset_text(const std::string& font_asset, std::string_view utf8, const Text3D& opts);
 
 }  // namespace zb::text

@@ -1,6 +1,9 @@
 #include "platform/ui/gl_backend.h"
 
 #include "platform/render/gl.h"
+#include "platform/render/gl_state.h"
+#include "platform/render/gpu_stats.h"
+#include "platform/render/texture_store.h"
 #include "platform/text/glyph_atlas.h"
 
 namespace zb::ui {
@@ -61,15 +64,18 @@ unsigned compile(GLenum type, const char* src, std::string* err) {
 }
 }  // namespace
 
+GlBackend::GlBackend() = default;
+
 GlBackend::~GlBackend() {
-    for (auto& p : pages_)
-        if (p.tex) glDeleteTextures(1, &p.tex);
-    for (auto& p : pictures_)
-        if (p.tex) glDeleteTextures(1, &p.tex);
+    gpu::hold(gpu::Held::Buffers, -buffer_bytes_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vao_) {
+        glDeleteVertexArrays(1, &vao_);
+        gl::forget_vao(vao_);
+    }
     if (prog_) glDeleteProgram(prog_);
+    own_.reset();
 }
 
 bool GlBackend::init() {
@@ -97,138 +103,112 @@ bool GlBackend::init() {
     u_target_ = glGetUniformLocation(prog_, "u_target");
     u_tex_ = glGetUniformLocation(prog_, "u_tex");
     u_mode_ = glGetUniformLocation(prog_, "u_mode");
+    gl::use_program(prog_);
+    glUniform1i(u_tex_, 0);
+    glUniform1i(u_mode_, 0);
+    mode_ = 0;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
+    gl::bind_vao(vao_);
+    gl::counted(), glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::counted(), glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    gl::counted(), glEnableVertexAttribArray(0);
+    gl::counted(), glEnableVertexAttribArray(1);
+    gl::counted(), glEnableVertexAttribArray(2);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, rgba)));
-    glBindVertexArray(0);
+    gl::bind_vao(0);
     return true;
+}
+
+void GlBackend::set_mode(int m) {
+    if (m == mode_) return;
+    glUniform1i(u_mode_, m);
+    gl::counted();
+    mode_ = m;
 }
 
 void GlBackend::draw(const DrawList& dl, glm::ivec2 px) {
     last_calls_ = 0;
     if (!prog_ || dl.commands().empty()) return;
-    const auto& atlas_pages = text::GlyphAtlas::shared().pages();
-    if (pages_.size() < atlas_pages.size()) pages_.resize(atlas_pages.size());
-    for (size_t i = 0; i < atlas_pages.size(); ++i) {
-        const Image& img = *atlas_pages[i];
-        Page& p = pages_[i];
-        if (p.tex && p.version == img.version) continue;
-        if (!p.tex) {
-            glGenTextures(1, &p.tex);
-            glBindTexture(GL_TEXTURE_2D, p.tex);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-        glBindTexture(GL_TEXTURE_2D, p.tex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-        p.version = img.version;
+    TextureStore* store = shared_;
+    if (!store) {
+        if (!own_) own_ = std::make_unique<TextureStore>();
+        store = own_.get();
     }
-    glViewport(0, 0, px.x, px.y);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(prog_);
-    glUniform2f(u_target_, float(px.x), float(px.y));
-    glUniform1i(u_tex_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
+    const auto& atlas_pages = text::GlyphAtlas::shared().pages();
+    pages_.resize(atlas_pages.size());
+    for (size_t i = 0; i < atlas_pages.size(); ++i) pages_[i] = store->get(atlas_pages[i], true);
+    // Pictures (copied images) come from the same store, brought up to date before drawing; an
+    // image nobody holds any more gives its texture back at the store's next sweep.
+    pictures_.resize(dl.textures().size());
+    for (size_t k = 0; k < dl.textures().size(); ++k) {
+        const TexRef& t = dl.textures()[k];
+        pictures_[k] = t.gl ? t.gl : store->get(t.image);
+    }
+    if (own_) own_->drop_dead();
+    gl::viewport(0, 0, px.x, px.y);
+    gl::enable(GL_DEPTH_TEST, false);
+    gl::enable(GL_CULL_FACE, false);
+    gl::enable(GL_BLEND, true);
+    gl::use_program(prog_);
+    if (px != last_px_) {
+        glUniform2f(u_target_, float(px.x), float(px.y));
+        gl::counted();
+        last_px_ = px;
+    }
+    gl::bind_vao(vao_);
+    // The index buffer is the vertex array's own; the vertex buffer binding is the context's.
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dl.vertices().size() * sizeof(Vertex)), dl.vertices().data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(dl.indices().size() * sizeof(uint32_t)), dl.indices().data(),
-                 GL_STREAM_DRAW);
-    glUniform1i(u_mode_, 0);
-    int bound = -1, mode = 0;
+    gl::counted();
+    {
+        gpu::Driver d;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dl.vertices().size() * sizeof(Vertex)), dl.vertices().data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(dl.indices().size() * sizeof(uint32_t)), dl.indices().data(),
+                     GL_STREAM_DRAW);
+    }
+    const int64_t bytes = int64_t(dl.vertices().size() * sizeof(Vertex) + dl.indices().size() * sizeof(uint32_t));
+    gpu::count_upload(bytes);
+    gpu::hold(gpu::Held::Buffers, bytes - buffer_bytes_);
+    buffer_bytes_ = bytes;
     bool scissor = false;
     for (const DrawCmd& c : dl.commands()) {
         if (c.count == 0) continue;
         if (c.clip.z >= 0) {
-            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            if (!scissor) gl::enable(GL_SCISSOR_TEST, true);
             scissor = true;
             glScissor(c.clip.x, px.y - (c.clip.y + c.clip.w), c.clip.z, c.clip.w);
+            gl::counted();
         } else if (scissor) {
-            glDisable(GL_SCISSOR_TEST);
+            gl::enable(GL_SCISSOR_TEST, false);
             scissor = false;
         }
         if (c.page < 0) {
+            // A picture: premultiplied colour, from an sRGB view texture (sampled linear, so
+            // encoded again for the plain-byte target) or a copied image.
             const size_t k = size_t(-c.page - 1);
-            if (k >= dl.textures().size()) continue;
-            const TexRef& t = dl.textures()[k];
-            const unsigned tex = t.gl ? t.gl : picture_texture(t.image);
-            if (!tex) continue;
-            glBindTexture(GL_TEXTURE_2D, tex);
-            bound = -1;
-            const int m = t.linear ? 2 : 1;
-            if (mode != m) {
-                if (mode == 0) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glUniform1i(u_mode_, m);
-                mode = m;
-            }
+            if (k >= pictures_.size() || !pictures_[k]) continue;
+            gl::bind_texture(0, pictures_[k]);
+            gl::blend_func(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            set_mode(dl.textures()[k].linear ? 2 : 1);
         } else {
-            if (mode != 0) {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glUniform1i(u_mode_, 0);
-                mode = 0;
-            }
-            if (c.page != bound && size_t(c.page) < pages_.size()) {
-                glBindTexture(GL_TEXTURE_2D, pages_[size_t(c.page)].tex);
-                bound = c.page;
-            }
+            if (size_t(c.page) < pages_.size()) gl::bind_texture(0, pages_[size_t(c.page)]);
+            gl::blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            set_mode(0);
         }
-        glDrawElements(GL_TRIANGLES, GLsizei(c.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(uintptr_t(c.first) * sizeof(uint32_t)));
+        {
+            gpu::Driver d;
+            glDrawElements(GL_TRIANGLES, GLsizei(c.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(uintptr_t(c.first) * sizeof(uint32_t)));
+        }
+        gpu::count_draw();
         ++last_calls_;
     }
-    if (scissor) glDisable(GL_SCISSOR_TEST);
-    if (mode != 0) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(0);
-    // Pictures nobody holds any more give their textures back.
-    for (auto it = pictures_.begin(); it != pictures_.end();) {
-        if (it->image.expired()) {
-            if (it->tex) glDeleteTextures(1, &it->tex);
-            it = pictures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-unsigned GlBackend::picture_texture(const std::shared_ptr<const Image>& img) {
-    if (!img || img->width <= 0 || img->height <= 0 || img->rgba.size() < size_t(img->width) * size_t(img->height) * 4)
-        return 0;
-    Picture* p = nullptr;
-    for (auto& q : pictures_)
-        if (q.key == img.get() && !q.image.expired()) p = &q;
-    if (!p) {
-        pictures_.push_back(Picture{img.get(), img, 0, ~0u});
-        p = &pictures_.back();
-        glGenTextures(1, &p->tex);
-        glBindTexture(GL_TEXTURE_2D, p->tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    if (p->version != img->version) {
-        glBindTexture(GL_TEXTURE_2D, p->tex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
-        p->version = img->version;
-    }
-    return p->tex;
+    if (scissor) gl::enable(GL_SCISSOR_TEST, false);
+    gl::blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::bind_vao(0);
 }
 
 }  // namespace zb::ui

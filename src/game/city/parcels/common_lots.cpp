@@ -21,14 +21,15 @@ Color bazaar_brick(const std::string& theme) {
     return hex("#d6b07a");
 }
 
-const char* bazaar_name(const std::string& theme) {
-    if (theme == "mashhad") return "بازار رضا";
-    if (theme == "ahvaz") return "بازار کاوه";
-    if (theme == "shomal") return "بازار رشت";
-    if (theme == "kermanshah") return "بازار قدیم";
+}  // namespace
+
+std::string Blocks::bazaar_name(const std::string& theme_id) {
+    if (theme_id == "mashhad") return "بازار رضا";
+    if (theme_id == "ahvaz") return "بازار کاوه";
+    if (theme_id == "shomal") return "بازار رشت";
+    if (theme_id == "kermanshah") return "بازار قدیم";
     return "بازار بزرگ";
 }
-}  // namespace
 
 void Blocks::_bazaar() {
     const Color brick = bazaar_brick(theme);

@@ -1,0 +1,34 @@
+#pragma once
+// The developer's frame statistics (--frame-stats FILE.csv): one row per displayed frame with
+// what the frame asked of the GPU (counted where the GL calls are made), the game's own thread
+// CPU time of the frame, the bytes held on the GPU and in the heap, and the run's number.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace zb {
+
+class FrameStatsLog {
+public:
+    static constexpr const char* HEADER =
+        "frame,draws,state_changes,upload_bytes,atlas_uploads,game_cpu_ms,gpu_bytes,heap_bytes,run";
+    FrameStatsLog() = default;
+    ~FrameStatsLog();
+    FrameStatsLog(const FrameStatsLog&) = delete;
+    FrameStatsLog& operator=(const FrameStatsLog&) = delete;
+    // Opens (truncates) the file, writes the header and turns the driver timing on. False when
+    // the file cannot be written.
+    bool open(const std::string& path);
+    bool is_open() const { return f_ != nullptr; }
+    // One row for the frame just displayed.
+    void row(double game_cpu_ms, int run);
+
+    // Heap bytes in use, as the allocator counts them.
+    static int64_t heap_bytes();
+
+private:
+    std::FILE* f_ = nullptr;
+    int64_t frame_ = 0;
+};
+
+}  // namespace zb

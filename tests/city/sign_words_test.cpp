@@ -1,0 +1,58 @@
+// Every text a block writes on a sign is one the city warms at load (its theme's name lists and
+// the words of every city): a sign outside them would rasterise its glyphs, and send them to the
+// GPU, in the middle of a chase.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "game/city/blocks.h"
+
+using zb::Blocks;
+using zb::ChunkKey;
+
+namespace {
+const char* const THEMES[] = {"tehran", "isfahan", "tabriz", "shiraz", "mashhad", "ahvaz", "shomal", "kermanshah"};
+
+struct ThemeGuard {
+    explicit ThemeGuard(const char* t) { Blocks::apply_theme(t); }
+    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
+};
+
+bool find_kind(const std::string& kind, int64_t seed, ChunkKey* out) {
+    for (int32_t r = 0; r <= 120; ++r)
+        for (int32_t j = -r; j <= r; ++j)
+            for (int32_t i = -r; i <= r; ++i) {
+                if (std::max(std::abs(i), std::abs(j)) != r) continue;
+                if (Blocks::kind_at(i, j, seed) == kind) {
+                    *out = ChunkKey{i, j};
+                    return true;
+                }
+            }
+    return false;
+}
+}  // namespace
+
+TEST(SignWords, EverySignABlockWritesIsWarmed) {
+    int signs = 0;
+    for (const char* theme : THEMES) {
+        ThemeGuard g(theme);
+        std::set<std::string> warmed(Blocks::sign_words().begin(), Blocks::sign_words().end());
+        for (const auto* list : {&Blocks::SHOPS, &Blocks::PLAZA_NAMES, &Blocks::METRO_NAMES, &Blocks::FACTORY_NAMES,
+                                 &Blocks::BOULEVARDS, &Blocks::HIGHWAYS})
+            warmed.insert(list->begin(), list->end());
+        for (const std::string& kind : Blocks::theme_kinds(theme))
+            for (int64_t seed : {7, 3}) {
+                ChunkKey k;
+                if (!find_kind(kind, seed, &k)) continue;
+                Blocks b;
+                b.build(k, seed);
+                for (const auto& l : b.labels) {
+                    ++signs;
+                    EXPECT_TRUE(warmed.count(l.text)) << theme << "/" << kind << " writes \"" << l.text << "\"";
+                }
+            }
+    }
+    EXPECT_GT(signs, 100);  // the walk met the cities' signs
+}

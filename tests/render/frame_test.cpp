@@ -1,0 +1,370 @@
+// The frame's economy: how it reaches the window, what it counts, the glyph pages it sends, the
+// cached shadows of fixed casters, copies of one surface merged into one call, and memory that
+// goes with the runs that made it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/cast/run_cache.h"
+#include "game/city/city.h"
+#include "game/look/fx.h"
+#include "game/look/vox.h"
+#include "game/shell/chase_texts.h"
+#include "game/shell/frame_stats.h"
+#include "game/shell/world_scene.h"
+#include "game/world/car_model_bridge.h"
+#include "game/world/world.h"
+#include "platform/core/color.h"
+#include "platform/core/rng.h"
+#include "platform/render/gl_state.h"
+#include "platform/render/gpu_stats.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture_store.h"
+#include "platform/text/glyph_atlas.h"
+#include "support/need_gl.h"
+
+namespace {
+
+using zb::FrameCaps;
+using zb::FramePath;
+using zb::hex;
+
+TEST(FramePath, ChosenFromWhatTheDriverOffers) {
+    struct Case {
+        const char* what;
+        FrameCaps caps;
+        FramePath want;
+    };
+    FrameCaps llvmpipe;  // no tile extension, a linear window without samples
+    llvmpipe.srgb_write_control = true;
+    FrameCaps tile = llvmpipe;
+    tile.msrtt = true;
+    tile.msrtt_max_samples = 4;
+    FrameCaps window = llvmpipe;
+    window.window_samples = 4;
+    window.window_srgb = true;
+    window.window_depth = true;
+    FrameCaps window_no_control = window;
+    window_no_control.srgb_write_control = false;
+    FrameCaps window_no_depth = window;
+    window_no_depth.window_depth = false;
+    FrameCaps off = llvmpipe;
+    off.want_samples = 0;
+    FrameCaps tile_one_sample = tile;
+    tile_one_sample.msrtt_max_samples = 1;
+    FrameCaps window_fewer = window;
+    window_fewer.window_samples = 2;
+    const Case cases[] = {
+        {"no extension: the resolve blit stays", llvmpipe, FramePath::Resolve},
+        {"tile extension", tile, FramePath::TileTexture},
+        {"multisampled sRGB window", window, FramePath::Direct},
+        {"window without encoding control", window_no_control, FramePath::Resolve},
+        {"window without depth", window_no_depth, FramePath::Resolve},
+        {"multisampling off", off, FramePath::Single},
+        {"extension offering one sample", tile_one_sample, FramePath::Resolve},
+        {"window with fewer samples than asked", window_fewer, FramePath::Resolve},
+    };
+    for (const Case& c : cases) EXPECT_EQ(zb::choose_frame_path(c.caps), c.want) << c.what;
+}
+
+// The picture on the window keeps its colours on the path this driver takes.
+TEST(FramePath, ThisDriverTakesItsPathAndKeepsTheColours) {
+    NEED_GL();
+    zb::Renderer* r = zb::shared_renderer();
+    FrameCaps c = r->caps();
+    c.want_samples = 4;
+    const FramePath want = zb::choose_frame_path(c);
+    zb::Scene s;
+    s.env.background = hex("#3c78b4");
+    zb::Camera cam;
+    cam.look_at({0, 0, 10}, {0, 0, 0});
+    r->set_msaa(4);
+    r->render_to_screen(s, cam, 16, 16);
+    EXPECT_EQ(r->frame_path(), want) << zb::frame_path_name(want);
+    uint8_t q[4] = {0, 0, 0, 0};
+    zb::gl::bind_framebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, q);
+    if (glGetError() != GL_NO_ERROR) GTEST_SKIP() << "no readable window framebuffer";
+    EXPECT_NEAR(q[0], 0x3c, 2);
+    EXPECT_NEAR(q[1], 0x78, 2);
+    EXPECT_NEAR(q[2], 0xb4, 2);
+}
+
+TEST(GlState, SetsOnlyWhatChangesAndCountsWhatItSets) {
+    NEED_GL();
+    zb::gl::forget();
+    zb::gpu::begin_frame();
+    zb::gl::enable(GL_BLEND, true);
+    zb::gl::enable(GL_BLEND, true);
+    zb::gl::depth_mask(false);
+    zb::gl::depth_mask(false);
+    const float m[4] = {1, 2, 3, 4};
+    zb::gl::attrib4fv(6, m);
+    zb::gl::attrib4fv(6, m);
+    EXPECT_EQ(zb::gpu::frame().state_changes, 3);
+    zb::gl::forget();
+    zb::gl::enable(GL_BLEND, true);  // after forget() the call is made again
+    EXPECT_EQ(zb::gpu::frame().state_changes, 4);
+    zb::gl::enable(GL_BLEND, false);
+    zb::gl::depth_mask(true);
+}
+
+TEST(TextureStore, SendsTheWrittenRectangleAndFreesWithTheImage) {
+    NEED_GL();
+    zb::TextureStore store;
+    const int64_t held0 = zb::gpu::held(zb::gpu::Held::Textures);
+    auto img = std::make_shared<zb::Image>(64, 32);
+    img->coverage_only = true;  // as glyph pages are
+    zb::gpu::begin_frame();
+    const GLuint t = store.get(img, true);
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(zb::gpu::frame().upload_bytes, 64 * 32);  // a glyph page keeps its coverage alone
+    EXPECT_EQ(zb::gpu::frame().atlas_uploads, 1);
+    EXPECT_EQ(zb::gpu::held(zb::gpu::Held::Textures) - held0, 64 * 32);
+    // Unchanged: nothing sent.
+    zb::gpu::begin_frame();
+    EXPECT_EQ(store.get(img, true), t);
+    EXPECT_EQ(zb::gpu::frame().upload_bytes, 0);
+    // Two small writes: one upload of the rectangle around both.
+    img->at(3, 4)[3] = 200;
+    img->mark_dirty(3, 4, 2, 2);
+    img->mark_dirty(10, 6, 4, 3);
+    zb::gpu::begin_frame();
+    EXPECT_EQ(store.get(img, true), t);
+    EXPECT_EQ(zb::gpu::frame().upload_bytes, (14 - 3) * (9 - 4));
+    EXPECT_FALSE(img->has_dirty_rect());
+    // A write that says nothing of where: the whole image again.
+    ++img->version;
+    zb::gpu::begin_frame();
+    store.get(img, true);
+    EXPECT_EQ(zb::gpu::frame().upload_bytes, 64 * 32);
+    // Any other image keeps its four channels.
+    auto photo = std::make_shared<zb::Image>(8, 8);
+    zb::gpu::begin_frame();
+    store.get(photo);
+    EXPECT_EQ(zb::gpu::frame().upload_bytes, 8 * 8 * 4);
+    EXPECT_EQ(zb::gpu::frame().atlas_uploads, 0);
+    photo.reset();
+    img.reset();
+    store.drop_dead();
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_EQ(zb::gpu::held(zb::gpu::Held::Textures), held0);
+}
+
+TEST(RunCache, KeepsWhatTheLastTwoRunsUsed) {
+    zb::RunCache<int> c;
+    c.put("a", 1);
+    c.put("b", 2);
+    zb::run_cache::begin_run();
+    ASSERT_NE(c.find("a"), nullptr);  // used in the new run
+    zb::run_cache::begin_run();
+    EXPECT_NE(c.find("a"), nullptr);
+    EXPECT_EQ(c.find("b"), nullptr) << "unused for two runs";
+    zb::run_cache::begin_run();
+    zb::run_cache::begin_run();
+    EXPECT_EQ(c.size(), 0u);
+}
+
+// A sunlit scene with a fixed block (the city) and a moving one (a car).
+struct ShadowFixture {
+    zb::Scene scene;
+    zb::Camera cam;
+    zb::NodePtr city, car, props;
+    ShadowFixture() {
+        scene.env.background = hex("#000000");
+        scene.env.ambient_color = glm::vec3(1);
+        scene.env.ambient_energy = 0.3f;
+        scene.sun.energy = 0.8f;
+        scene.sun.shadows = true;
+        scene.sun.shadow_opacity = 1.0f;
+        city = zb::Node::make("city");
+        city->fixed = true;
+        scene.root->add_child(city);
+        zb::Vox g;
+        g.flat(-30, -30, 30, 30, 0, hex("#b0b0b0"));
+        g.box({-4, 2, 0}, {1, 4, 1}, hex("#ffffff"));
+        auto ground = zb::Node::make("ground");
+        ground->mesh = g.commit();
+        city->add_child(ground);
+        // Props: one mesh, placed by instances, in two "chunks".
+        zb::Vox p;
+        p.box({0, 0.5, 0}, {0.6, 1, 0.6}, hex("#40a040"));
+        auto pm = p.commit();
+        for (int k = 0; k < 2; ++k) {
+            auto n = zb::Node::make("props");
+            n->instances = std::make_shared<zb::Instances>();
+            n->instances->mesh = pm;
+            n->instances->resize(3);
+            for (int i = 0; i < 3; ++i)
+                n->instances->set(size_t(i), glm::translate(glm::mat4(1), glm::vec3(-8 + 3 * i, 0, 6 + 4 * k)));
+            city->add_child(n);
+            if (k == 0) props = n;
+        }
+        zb::Vox b;
+        b.box({0, 0.7, 0}, {2, 1.4, 1}, hex("#c04040"));
+        car = zb::Node::make("car");
+        car->mesh = b.commit();
+        car->position = {4, 0, 0};
+        scene.root->add_child(car);
+        cam.size = 24;
+        cam.look_at({32.5f, 38.57f, 32.5f}, {0, 0, 0});
+    }
+    zb::Image draw() { return zb::render_image(scene, cam, 160, 120, 0); }
+};
+
+TEST(FixedShadows, DrawnAgainOnlyWhenTheyChangeOrTheViewLeavesTheirWindow) {
+    NEED_GL();
+    ShadowFixture f;
+    zb::Renderer* r = zb::shared_renderer();
+    f.draw();
+    const int n0 = r->stats().fixed_shadow_redraws;
+    f.car->position.x += 0.5f;  // a moving caster alone: the cached map stays
+    f.draw();
+    f.draw();
+    EXPECT_EQ(r->stats().fixed_shadow_redraws, n0);
+    EXPECT_GT(r->stats().shadow_draw_calls, 0);  // the car still casts, every frame
+    f.props->instances->set(0, glm::translate(glm::mat4(1), glm::vec3(-9, 0, 6)));  // a prop moves
+    f.draw();
+    EXPECT_EQ(r->stats().fixed_shadow_redraws, n0 + 1);
+    f.cam.look_at({34.5f, 38.57f, 32.5f}, {2, 0, 0});  // a small step of the view: kept
+    f.draw();
+    EXPECT_EQ(r->stats().fixed_shadow_redraws, n0 + 1);
+    f.cam.look_at({62.5f, 38.57f, 32.5f}, {30, 0, 0});  // far: drawn again around the new view
+    f.draw();
+    EXPECT_EQ(r->stats().fixed_shadow_redraws, n0 + 2);
+}
+
+// The cached map and the moving one together shade as one map of both would: the picture is
+// the same whether the city is marked fixed or not.
+TEST(FixedShadows, LookTheSameAsOneMapOfEverything) {
+    NEED_GL();
+    ShadowFixture f;
+    const zb::Image cached = f.draw();
+    f.city->fixed = false;
+    const zb::Image plain = f.draw();
+    ASSERT_EQ(cached.rgba.size(), plain.rgba.size());
+    int differ = 0;
+    for (size_t i = 0; i < cached.rgba.size(); ++i)
+        if (std::abs(int(cached.rgba[i]) - int(plain.rgba[i])) > 6) ++differ;
+    EXPECT_LE(differ, int(cached.rgba.size() / 500)) << "pixels shaded apart";
+}
+
+// Copies of one surface in one material go out as one instanced call, drawn as before.
+TEST(Batching, CopiesOfASurfaceAreOneCallAndLookTheSame) {
+    NEED_GL();
+    zb::Scene s;
+    s.env.background = hex("#000000");
+    s.env.ambient_energy = 1.0f;
+    zb::Vox b;
+    b.box({0, 0.5, 0}, {1, 1, 1}, hex("#d0a040"));
+    auto mesh = b.commit();
+    std::vector<zb::NodePtr> nodes;
+    for (int i = 0; i < 5; ++i) {
+        auto n = zb::Node::make("copy");
+        n->mesh = mesh;
+        n->position = {float(i * 2 - 4), 0, 0};
+        n->cast_shadow = false;
+        s.root->add_child(n);
+        nodes.push_back(n);
+    }
+    zb::Camera cam;
+    cam.size = 14;
+    cam.look_at({20, 20, 20}, {0, 0, 0});
+    zb::Renderer* r = zb::shared_renderer();
+    const zb::Image merged = zb::render_image(s, cam, 120, 90, 0);
+    EXPECT_EQ(r->stats().draw_calls, 1);
+    // One copy faded: it no longer shares the call.
+    nodes[2]->modulate = glm::vec4(1, 1, 1, 0.999f);
+    const zb::Image split = zb::render_image(s, cam, 120, 90, 0);
+    EXPECT_EQ(r->stats().draw_calls, 3);
+    int differ = 0;
+    for (size_t i = 0; i < merged.rgba.size(); ++i)
+        if (std::abs(int(merged.rgba[i]) - int(split.rgba[i])) > 2) ++differ;
+    EXPECT_EQ(differ, 0);
+}
+
+// Figures built anew with the same parts share their upload, so they too draw in one call; a
+// part that differs keeps its own.
+TEST(Batching, EqualMeshesBuiltApartShareOneUpload) {
+    NEED_GL();
+    zb::Scene s;
+    s.env.ambient_energy = 1.0f;
+    auto build = [](const char* col) {
+        zb::Vox b;
+        b.box({0, 0.5, 0}, {0.4, 1, 0.4}, hex(col));
+        return b.commit();
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto n = zb::Node::make("figure");
+        n->mesh = build(i == 3 ? "#2040c0" : "#c04020");  // the last one in another colour
+        n->position = {float(i) * 1.5f - 2, 0, 0};
+        n->cast_shadow = false;
+        s.root->add_child(n);
+    }
+    zb::Camera cam;
+    cam.size = 10;
+    cam.look_at({20, 20, 20}, {0, 0, 0});
+    zb::Renderer* r = zb::shared_renderer();
+    zb::render_image(s, cam, 80, 60, 0);
+    EXPECT_EQ(r->stats().draw_calls, 2);
+    const auto& kids = s.root->children();
+    EXPECT_EQ(kids[0]->mesh->gpu, kids[1]->mesh->gpu);
+    EXPECT_NE(kids[0]->mesh->gpu, kids[3]->mesh->gpu);
+    // An edited copy goes its own way.
+    kids[1]->mesh->surfaces[0].c.assign(kids[1]->mesh->surfaces[0].c.size(), glm::vec4(0, 1, 0, 1));
+    ++kids[1]->mesh->version;
+    zb::render_image(s, cam, 80, 60, 0);
+    EXPECT_NE(kids[0]->mesh->gpu, kids[1]->mesh->gpu);
+    EXPECT_EQ(r->stats().draw_calls, 3);
+}
+
+// Twenty runs in a row end where the first began. The bytes at a run's start move by what the run
+// happens to meet (its chunks, its vehicles: a few percent either way), so the starts of runs 6 to
+// 10, once the caches that serve every run are filled, are held against those of runs 16 to 20;
+// before, every run kept its vehicle meshes and both figures grew by megabytes a run.
+TEST(RunMemory, TwentyRetriesEndWhereTheFirstBegan) {
+    NEED_GL();
+    zb::install_car_models();
+    zb::Renderer* r = zb::shared_renderer();
+    zb::World world;
+    zb::WorldScene scene(world);
+    zb::View view(96, 160, 0);
+    scene.scene.sun.shadow_map_size = 256;  // small maps: the test is about bytes, not pictures
+    zb::World::match_cfg = zb::MatchConfig{};
+    zb::Rng::global().reseed(20260101);  // the same twenty cities every time
+    // The glyphs the shell warms at load: signs and the chase's texts.
+    world.reset(0);
+    zb::City::warm_sign_texts();
+    zb::Fx::warm_text(zb::number_specimen());
+    for (const std::string& t : zb::chase_floating_texts()) zb::Fx::warm_text(t);
+    auto draw = [&] {
+        scene.sync();
+        r->render(scene.scene, world.cam, view);
+        scene.scene.end_frame();
+    };
+    double gpu_early = 0, heap_early = 0, gpu_late = 0, heap_late = 0;
+    for (int run = 1; run <= 20; ++run) {
+        world.reset(0);
+        draw();
+        if (run >= 6 && run <= 10) gpu_early += double(zb::gpu::held_total()) / 5, heap_early += double(zb::FrameStatsLog::heap_bytes()) / 5;
+        if (run >= 16) gpu_late += double(zb::gpu::held_total()) / 5, heap_late += double(zb::FrameStatsLog::heap_bytes()) / 5;
+        world.start_chase();
+        world.heat = 250;
+        for (int t = 0; t < 60 * 10; ++t) {
+            world.input_steer = (t % 240 < 60) ? 1 : 0;
+            world.tick(1.0 / 60.0);
+            world.frame(1.0 / 60.0);
+            if (t % 30 == 0) draw();
+        }
+    }
+    // These small targets hold little, so the vehicles of a run weigh more here than in the game:
+    // a megabyte is allowed either way (keeping every run's meshes added more than that a run).
+    EXPECT_NEAR(gpu_late, gpu_early, std::max(0.05 * gpu_early, 1048576.0));
+    // The heap also holds the software GL driver's working memory, which moves by a few
+    // megabytes with its threads; keeping every run's meshes added six megabytes a run.
+    EXPECT_NEAR(heap_late, heap_early, 0.10 * heap_early);
+}
+
+}  // namespace
