@@ -344,12 +344,24 @@ TEST(RunMemory, TwentyRetriesEndWhereTheFirstBegan) {
         r->render(scene.scene, world.cam, view);
         scene.scene.end_frame();
     };
-    double gpu_early = 0, heap_early = 0, gpu_late = 0, heap_late = 0;
+    // Medians of the five starts: a single start caught while the software driver holds extra
+    // working memory (tests running beside this one load it) does not move them.
+    std::vector<double> gpu_e, heap_e, gpu_l, heap_l;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
     for (int run = 1; run <= 20; ++run) {
         world.reset(0);
         draw();
-        if (run >= 6 && run <= 10) gpu_early += double(zb::gpu::held_total()) / 5, heap_early += double(zb::FrameStatsLog::heap_bytes()) / 5;
-        if (run >= 16) gpu_late += double(zb::gpu::held_total()) / 5, heap_late += double(zb::FrameStatsLog::heap_bytes()) / 5;
+        if (run >= 6 && run <= 10) {
+            gpu_e.push_back(double(zb::gpu::held_total()));
+            heap_e.push_back(double(zb::FrameStatsLog::heap_bytes()));
+        }
+        if (run >= 16) {
+            gpu_l.push_back(double(zb::gpu::held_total()));
+            heap_l.push_back(double(zb::FrameStatsLog::heap_bytes()));
+        }
         world.start_chase();
         world.heat = 250;
         for (int t = 0; t < 60 * 10; ++t) {
@@ -359,12 +371,35 @@ TEST(RunMemory, TwentyRetriesEndWhereTheFirstBegan) {
             if (t % 30 == 0) draw();
         }
     }
+    const double gpu_early = median(gpu_e), gpu_late = median(gpu_l);
+    const double heap_early = median(heap_e), heap_late = median(heap_l);
     // These small targets hold little, so the vehicles of a run weigh more here than in the game:
     // a megabyte is allowed either way (keeping every run's meshes added more than that a run).
     EXPECT_NEAR(gpu_late, gpu_early, std::max(0.05 * gpu_early, 1048576.0));
     // The heap also holds the software GL driver's working memory, which moves by a few
     // megabytes with its threads; keeping every run's meshes added six megabytes a run.
     EXPECT_NEAR(heap_late, heap_early, 0.10 * heap_early);
+}
+
+// The warm-up at load knows the messages of the side goals, the service stops and the ramps: a
+// barricade's banner once sent a glyph page upload in the middle of a run.
+TEST(WarmTexts, TheMessagesOfGoalsStopsAndRampsAreWarmed) {
+    using Lister = void (*)(std::vector<std::string>*, std::vector<std::string>*);
+    const std::pair<const char*, Lister> modules[] = {
+        {"side goals", &zb::side_goal_texts}, {"service stops", &zb::service_zone_texts}, {"ramps", &zb::ramp_texts}};
+    const auto& banners = zb::chase_banner_texts();
+    const auto& floats = zb::chase_floating_texts();
+    auto has = [](const std::vector<std::string>& list, const std::string& t) {
+        return std::find(list.begin(), list.end(), t) != list.end();
+    };
+    for (const auto& [what, list] : modules) {
+        std::vector<std::string> ev, fl;
+        list(&ev, &fl);
+        EXPECT_FALSE(ev.empty()) << what;
+        for (const std::string& t : ev) EXPECT_TRUE(has(banners, t)) << what << ": " << t;
+        for (const std::string& t : fl) EXPECT_TRUE(has(floats, t)) << what << ": " << t;
+    }
+    EXPECT_TRUE(has(banners, "سد وسط خیابانه! با سرعت بکوبش بهش"));
 }
 
 }  // namespace

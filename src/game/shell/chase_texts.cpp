@@ -2,6 +2,7 @@
 
 #include "data/cat.h"
 #include "game/world/pacing.h"
+#include "game/world/world.h"
 
 namespace zb {
 
@@ -11,12 +12,19 @@ const std::string& number_specimen() {
 }
 
 const std::vector<std::string>& chase_banner_texts() {
-    static const std::vector<std::string> t = {
-        "پلیس دنبالته! فرار کن!", "شب‌های ", "غروب ", "! پلیس دنبالته، فرار کن!",
-        "پلیس‌ها پیاده شدن! فرار کن!", "یه فرصت دیگه! سریع برو!", "ماشینت داغون شد! یه ماشین دیگه بدزد!",
-        "نفست داره تموم میشه! زود برو لبه‌ی اسکله!", "افتادی تو آب! شنا کن تا لبه‌ی اسکله!",
-        "بالگرد پلیس رسید!", "راهبند پلیس جلوته! بپیچ!", "لاستیک‌ها پنچر شد!"};
-    return t;
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> t = {
+            "پلیس دنبالته! فرار کن!", "شب‌های ", "غروب ", "! پلیس دنبالته، فرار کن!",
+            "پلیس‌ها پیاده شدن! فرار کن!", "یه فرصت دیگه! سریع برو!", "ماشینت داغون شد! یه ماشین دیگه بدزد!",
+            "نفست داره تموم میشه! زود برو لبه‌ی اسکله!", "افتادی تو آب! شنا کن تا لبه‌ی اسکله!",
+            "بالگرد پلیس رسید!", "راهبند پلیس جلوته! بپیچ!", "لاستیک‌ها پنچر شد!"};
+        std::vector<std::string> floats;
+        side_goal_texts(&t, &floats);
+        service_zone_texts(&t, &floats);
+        ramp_texts(&t, &floats);
+        return t;
+    }();
+    return texts;
 }
 
 const std::vector<std::string>& chase_floating_texts() {
@@ -29,6 +37,10 @@ const std::vector<std::string>& chase_floating_texts() {
         for (const auto& [id, name] : Cat::TRAFFIC_NAMES) t.emplace_back(name);
         for (const auto& [hex, name] : Cat::COLOR_NAMES) t.emplace_back(name);
         for (const auto& c : Cat::CARS) t.emplace_back(c.name);
+        std::vector<std::string> events;
+        side_goal_texts(&events, &t);
+        service_zone_texts(&events, &t);
+        ramp_texts(&events, &t);
         return t;
     }();
     return texts;

@@ -227,4 +227,9 @@ void World::_update_shadow() {
     }
 }
 
+void ramp_texts(std::vector<std::string>* events, std::vector<std::string>* floats) {
+    for (const char* t : {txt::JUMP, txt::DOLLARS}) events->emplace_back(t);
+    for (const char* t : {txt::JUMP, txt::ROUGH}) floats->emplace_back(t);
+}
+
 }  // namespace zb

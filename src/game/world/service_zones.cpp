@@ -173,4 +173,10 @@ void World::_wash_fx(double dt) {
     fx->sparks(glm::vec3(p.x, 1.5f, p.y), 3);
 }
 
+void service_zone_texts(std::vector<std::string>* events, std::vector<std::string>* floats) {
+    for (const char* t : {txt::REPAIRED, txt::GAS, txt::WASH_NO_STARS, txt::WASH_NO_CASH, txt::DOLLARS, txt::WASHED})
+        events->emplace_back(t);
+    for (const char* t : {txt::SHOP_CLOSED, txt::SECONDS, txt::WASH_CLOSED, txt::DOLLARS}) floats->emplace_back(t);
+}
+
 }  // namespace zb

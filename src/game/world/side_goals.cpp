@@ -379,4 +379,11 @@ void World::_smash_barricade() {
     else _emit_event(txt::SMASHED_COUNT + Fa::num(barricades_hit) + txt::OF + Fa::num(barricade_goal), "#ffd23f");
 }
 
+void side_goal_texts(std::vector<std::string>* events, std::vector<std::string>* floats) {
+    for (const char* t : {txt::PICKUP_WAITS, txt::PICKED_UP, txt::ALL_DELIVERED, txt::DELIVERED_COUNT, txt::OF,
+                          txt::MISSED, txt::BARRICADE, txt::FASTER, txt::ALL_SMASHED, txt::SMASHED_COUNT})
+        events->emplace_back(t);
+    for (const char* t : {txt::DELIVERED, txt::SMASHED}) floats->emplace_back(t);
+}
+
 }  // namespace zb

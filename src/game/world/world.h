@@ -35,6 +35,12 @@ class AirTraffic;
 class Pedestrians;
 class Runner;
 
+// The fixed parts of the messages the side goals, the service stops and the ramps show: banners
+// (`events`) and floating texts over the scene (`floats`), for warming their glyphs at load.
+void side_goal_texts(std::vector<std::string>* events, std::vector<std::string>* floats);
+void service_zone_texts(std::vector<std::string>* events, std::vector<std::string>* floats);
+void ramp_texts(std::vector<std::string>* events, std::vector<std::string>* floats);
+
 // What the world needs of the profile and the catalogue for one run.
 struct PlayerCarSetup {
     std::string model = "paykan";
