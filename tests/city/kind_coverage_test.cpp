@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/city/blocks.h"
+#include "game/city/near_kind.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
@@ -20,19 +22,6 @@ struct ThemeGuard {
     ~ThemeGuard() { Blocks::apply_theme("tehran"); }
 };
 
-// The first key of a kind in rings around the origin.
-bool find_kind(const std::string& kind, int64_t seed, ChunkKey* out) {
-    for (int32_t r = 0; r <= 200; ++r)
-        for (int32_t j = -r; j <= r; ++j)
-            for (int32_t i = -r; i <= r; ++i) {
-                if (std::max(std::abs(i), std::abs(j)) != r) continue;
-                if (Blocks::kind_at(i, j, seed) == kind) {
-                    *out = ChunkKey{i, j};
-                    return true;
-                }
-            }
-    return false;
-}
 }  // namespace
 
 TEST(KindCoverage, ThemeKindListHoldsEveryKindTheLayoutGives) {
@@ -59,9 +48,10 @@ TEST(KindCoverage, NoKindOfAnyThemeFallsBackToTheGenericBlock) {
             SCOPED_TRACE(std::string(theme) + "/" + kind);
             EXPECT_TRUE(Blocks::has_builder(kind));
             if (kind == "city") continue;  // the generic block is the city kind's own builder
-            ChunkKey k;
             const int64_t seed = 7;
-            if (!find_kind(kind, seed, &k)) continue;  // rare kinds (a railway row) need not be near
+            const std::optional<ChunkKey> found = zb::find_near_kind(kind, seed, theme);
+            if (!found) continue;  // rare kinds (a railway row) need not be near
+            const ChunkKey k = *found;
             Blocks real;
             real.build(k, seed);
             // The same key built as the generic block: roads, the ordinary base, the city parcel.

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "game/city/blocks.h"
+#include "game/city/near_kind.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
@@ -19,19 +21,6 @@ struct ThemeGuard {
     explicit ThemeGuard(const char* t) { Blocks::apply_theme(t); }
     ~ThemeGuard() { Blocks::apply_theme("tehran"); }
 };
-
-bool find_kind(const std::string& kind, int64_t seed, ChunkKey* out) {
-    for (int32_t r = 0; r <= 120; ++r)
-        for (int32_t j = -r; j <= r; ++j)
-            for (int32_t i = -r; i <= r; ++i) {
-                if (std::max(std::abs(i), std::abs(j)) != r) continue;
-                if (Blocks::kind_at(i, j, seed) == kind) {
-                    *out = ChunkKey{i, j};
-                    return true;
-                }
-            }
-    return false;
-}
 }  // namespace
 
 TEST(SignWords, EverySignABlockWritesIsWarmed) {
@@ -44,10 +33,10 @@ TEST(SignWords, EverySignABlockWritesIsWarmed) {
             warmed.insert(list->begin(), list->end());
         for (const std::string& kind : Blocks::theme_kinds(theme))
             for (int64_t seed : {7, 3}) {
-                ChunkKey k;
-                if (!find_kind(kind, seed, &k)) continue;
+                const std::optional<ChunkKey> k = zb::find_near_kind(kind, seed, theme, 120);
+                if (!k) continue;
                 Blocks b;
-                b.build(k, seed);
+                b.build(*k, seed);
                 for (const auto& l : b.labels) {
                     ++signs;
                     EXPECT_TRUE(warmed.count(l.text)) << theme << "/" << kind << " writes \"" << l.text << "\"";

@@ -11,6 +11,15 @@ const std::string& number_specimen() {
     return s;
 }
 
+namespace {
+// The messages of the side goals, the service stops and the ramps: banners and floating texts.
+void world_message_texts(std::vector<std::string>* events, std::vector<std::string>* floats) {
+    side_goal_texts(events, floats);
+    service_zone_texts(events, floats);
+    ramp_texts(events, floats);
+}
+}  // namespace
+
 const std::vector<std::string>& chase_banner_texts() {
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> t = {
@@ -19,9 +28,7 @@ const std::vector<std::string>& chase_banner_texts() {
             "نفست داره تموم میشه! زود برو لبه‌ی اسکله!", "افتادی تو آب! شنا کن تا لبه‌ی اسکله!",
             "بالگرد پلیس رسید!", "راهبند پلیس جلوته! بپیچ!", "لاستیک‌ها پنچر شد!"};
         std::vector<std::string> floats;
-        side_goal_texts(&t, &floats);
-        service_zone_texts(&t, &floats);
-        ramp_texts(&t, &floats);
+        world_message_texts(&t, &floats);
         return t;
     }();
     return texts;
@@ -38,9 +45,7 @@ const std::vector<std::string>& chase_floating_texts() {
         for (const auto& [hex, name] : Cat::COLOR_NAMES) t.emplace_back(name);
         for (const auto& c : Cat::CARS) t.emplace_back(c.name);
         std::vector<std::string> events;
-        side_goal_texts(&events, &t);
-        service_zone_texts(&events, &t);
-        ramp_texts(&events, &t);
+        world_message_texts(&events, &t);
         return t;
     }();
     return texts;
