@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 
+#include "game/cast/car_models.h"
 #include "game/cast/run_cache.h"
 #include "game/city/city.h"
 #include "game/look/fx.h"
@@ -153,16 +156,63 @@ TEST(TextureStore, SendsTheWrittenRectangleAndFreesWithTheImage) {
     EXPECT_EQ(zb::gpu::held(zb::gpu::Held::Textures), held0);
 }
 
-TEST(RunCache, KeepsWhatTheLastTwoRunsUsed) {
+// What a run drops goes as soon as the next run starts: its buffers are deleted and the driver
+// lets go of their memory (the software driver keeps it in the heap) before the new run's first
+// frame, instead of a frame or two later, when that frame already holds both runs.
+TEST(Renderer, ReleaseNowLetsDroppedBuffersGoAtOnce) {
+    NEED_GL();
+    zb::Renderer* r = zb::shared_renderer();
+    zb::Scene scene;
+    zb::Camera cam;
+    cam.size = 10;
+    cam.look_at({20, 20, 20}, {0, 0, 0});
+    zb::View view(64, 64, 0);
+    r->render(scene, cam, view);  // targets made before anything is counted
+    r->release_now();
+    const int64_t buffers0 = zb::gpu::held(zb::gpu::Held::Buffers);
+    auto mesh = std::make_shared<zb::Mesh>();
+    zb::Surface surf;
+    const size_t n = 150000;  // 7.2 MB of vertices
+    for (size_t i = 0; i < n; ++i) {
+        const float x = float(i % 300) * 0.02f - 3, z = float(i / 300) * 0.02f - 3;
+        surf.v.push_back({x, 0, z});
+        surf.n.push_back({0, 1, 0});
+        surf.c.push_back({1, 1, 1, 1});
+    }
+    surf.material = zb::Vox::material();
+    mesh->surfaces.push_back(std::move(surf));
+    auto node = zb::Node::make("block");
+    node->mesh = mesh;
+    mesh.reset();
+    scene.root->add_child(node);
+    r->render(scene, cam, view);
+    const int64_t bytes = zb::gpu::held(zb::gpu::Held::Buffers) - buffers0;
+    ASSERT_GT(bytes, int64_t(n * 40));
+    const double heap_drawn = double(zb::FrameStatsLog::heap_bytes());
+    node->queue_free();
+    node.reset();
+    scene.end_frame();
+    r->release_now();
+    EXPECT_EQ(zb::gpu::held(zb::gpu::Held::Buffers), buffers0);
+    // Its arrays, and most of the driver's copy of its buffer.
+    EXPECT_LT(double(zb::FrameStatsLog::heap_bytes()), heap_drawn - double(n * 40) - 0.5 * double(bytes));
+}
+
+TEST(RunCache, ARunKeepsWhatItsStartAskedFor) {
     zb::RunCache<int> c;
     c.put("a", 1);
     c.put("b", 2);
     zb::run_cache::begin_run();
-    ASSERT_NE(c.find("a"), nullptr);  // used in the new run
-    zb::run_cache::begin_run();
+    ASSERT_NE(c.find("a"), nullptr) << "the new run's start still finds what the last run made";
+    zb::run_cache::settle();
     EXPECT_NE(c.find("a"), nullptr);
-    EXPECT_EQ(c.find("b"), nullptr) << "unused for two runs";
+    EXPECT_EQ(c.find("b"), nullptr) << "the start did not ask for it";
+    c.put("c", 3);  // made during the run: kept through it
+    zb::run_cache::settle();
+    EXPECT_EQ(c.size(), 2u);
+    // Without a settle (a start that never finished), two runs unasked still let go.
     zb::run_cache::begin_run();
+    EXPECT_EQ(c.size(), 2u);
     zb::run_cache::begin_run();
     EXPECT_EQ(c.size(), 0u);
 }
@@ -379,6 +429,36 @@ TEST(RunMemory, TwentyRetriesEndWhereTheFirstBegan) {
     // The heap also holds the software GL driver's working memory, which moves by a few
     // megabytes with its threads; keeping every run's meshes added six megabytes a run.
     EXPECT_NEAR(heap_late, heap_early, 0.10 * heap_early);
+}
+
+// A run's start holds what that start needs, whatever the run before met: a 5-star chase builds
+// every police model and many traffic paints, and once held them into the next run, so the
+// bytes at a run's start followed the last run's length.
+TEST(RunMemory, ARunStartsHoldingOnlyWhatItsStartUses) {
+    zb::install_car_models();
+    zb::World world;
+    zb::World::match_cfg = zb::MatchConfig{};
+    // The models of the cars standing in the world: what a start needs.
+    auto shown = [&] {
+        std::set<std::string> keys;
+        for (const auto& c : world.cars) keys.insert(zb::CarModels::key(c->model, c->color));
+        return keys.size();
+    };
+    zb::Rng::global().reseed(4242);
+    world.reset(0);
+    EXPECT_EQ(zb::CarModels::cached_meshes(), shown());
+    world.start_chase();
+    world.heat = 250;
+    for (int t = 0; t < 60 * 20; ++t) {
+        world.input_steer = (t % 240 < 60) ? 1 : 0;
+        world.tick(1.0 / 60.0);
+        world.frame(1.0 / 60.0);
+    }
+    ASSERT_GT(zb::CarModels::cached_meshes(), shown() + 4) << "the chase met models it no longer shows";
+    for (int again = 0; again < 2; ++again) {
+        world.reset(0);
+        EXPECT_EQ(zb::CarModels::cached_meshes(), shown()) << "start " << again + 2;
+    }
 }
 
 // The warm-up at load knows the messages of the side goals, the service stops and the ramps: a

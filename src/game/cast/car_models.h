@@ -172,9 +172,11 @@ public:
 
     // ---- cache inspection (tests, tools) ----
     static size_t cached_meshes();
-    // A run begins: the model, night and beam meshes that neither the run that ended nor the one
-    // before it used are let go (cars that still show them keep them until they go).
+    // A run is reset: what is asked for from now on is the new run's. Once its start is built,
+    // settle_run lets go of the model, night and beam meshes the start did not use (cars that
+    // still show them keep them until they go), so no run begins holding what the last one met.
     static void begin_run();
+    static void settle_run();
 };
 
 }  // namespace zb

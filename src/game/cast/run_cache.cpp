@@ -25,7 +25,11 @@ uint32_t& generation() {
 
 void begin_run() {
     ++generation();
-    for (Prunable* p : all()) p->prune();
+    for (Prunable* p : all()) p->prune(2);
+}
+
+void settle() {
+    for (Prunable* p : all()) p->prune(1);
 }
 
 }  // namespace zb::run_cache

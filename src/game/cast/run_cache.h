@@ -1,14 +1,17 @@
 #pragma once
-// Built meshes kept for the runs that use them. A model maker looks its meshes up here; an entry
-// stays while the run now going or the one before it asked for it, and is let go at the start of
-// the run after (a car that still shows it keeps it alive until the car goes). So a long session
-// holds what its recent runs drew, not every model and paint it ever met.
+// Built meshes kept for the run that uses them. A model maker looks its meshes up here. When a
+// run is reset, its start (the player's car, the first police and traffic) still finds what the
+// run before made; once that start is built, everything it did not ask for is let go (a car that
+// still shows it keeps it alive until the car goes). So every run starts holding what its own
+// start needs, whatever the run before met, and a long session never holds every model and
+// paint it saw.
 //
 //   static RunCache<MeshPtr> cache;
 //   if (MeshPtr* m = cache.find(key)) return *m;
 //   return cache.put(key, build());
 //   ...
-//   RunCache<MeshPtr>::begin_run();   // at every run reset
+//   run_cache::begin_run();   // at every run reset, before the start is built
+//   run_cache::settle();      // once it is built
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,12 +28,16 @@ public:
     virtual ~Prunable();
     Prunable(const Prunable&) = delete;
     Prunable& operator=(const Prunable&) = delete;
-    virtual void prune() = 0;
+    // Lets go of the entries last asked for `age` or more runs ago.
+    virtual void prune(uint32_t age) = 0;
 };
 // The run count shared by all caches.
 uint32_t& generation();
-// Starts a run: every cache lets go of what the last two runs did not use.
+// Starts a run: what is asked for from now on counts as the new run's. Entries that neither this
+// nor the last run asked for go at once.
 void begin_run();
+// The run's start is built: every cache lets go of what the new run has not asked for.
+void settle();
 }  // namespace run_cache
 
 template <class V>
@@ -57,10 +64,10 @@ private:
         V value{};
         uint32_t run = 0;
     };
-    void prune() override {
+    void prune(uint32_t age) override {
         const uint32_t now = run_cache::generation();
         for (auto it = m_.begin(); it != m_.end();) {
-            if (now - it->second.run >= 2) it = m_.erase(it);
+            if (now - it->second.run >= age) it = m_.erase(it);
             else ++it;
         }
     }

@@ -691,7 +691,7 @@ void Main::_to_menu() {
     app_.set_paused(false);
     app_.set_time_scale(1.0);
     end_beat_t_ = -1;
-    world.reset(save_.car);
+    _reset_world();
     City::warm_sign_texts();  // the theme may have changed
     if (hud_) {
         hud_->visible = false;
@@ -702,6 +702,14 @@ void Main::_to_menu() {
     _close_screen();
     touches_.clear();
     app_.runtime().at_end_of_frame([this] { _show_update(); }, life_.handle());
+}
+
+void Main::_reset_world() {
+    world.reset(save_.car);
+    // The old run's nodes and their buffers go now, so that the new run's first frame does not
+    // hold both runs.
+    scene.scene.end_frame();
+    if (gl_ok_) renderer_->release_now();
 }
 
 void Main::start_game(bool intro) {
@@ -966,7 +974,7 @@ bool Main::change_city(const std::string& id) {
 }
 
 void Main::on_car_changed() {
-    if (state == St::MENU) world.reset(save_.car);
+    if (state == St::MENU) _reset_world();
     _refresh_menu();
 }
 

@@ -202,6 +202,8 @@ public:
 
 private:
     void _to_menu();
+    // Resets the world for a new run and lets the old run's nodes and GPU memory go at once.
+    void _reset_world();
     void _begin_chase(bool intro);
     void _on_intro_done();
     void _letterbox(bool in);

@@ -30,7 +30,7 @@ void Main::start_match(const MatchInfo& info, const MatchConfig& cfg) {
     // In PLAY before the screen closes, so that the menu's idle notices do not open meanwhile.
     state = St::PLAY;
     _close_screen();
-    world.reset(save_.car);
+    _reset_world();
     if (sfx_) sfx_->menu_quiet = false;
     ++session_runs_;
     book.start_run();

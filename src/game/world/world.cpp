@@ -229,7 +229,7 @@ void World::_resolve_start() {
 }
 
 void World::reset(int car_index) {
-    // 1. Free the run; the vehicle meshes only older runs drew go with it.
+    // 1. Free the run; the vehicle meshes it drew stay for this start to find, until it is built.
     _free_run();
     CarModels::begin_run();
     if (actors) actors->reset();
@@ -334,6 +334,8 @@ void World::reset(int car_index) {
     running = true;
     _sync_target();
     _flush_removed();
+    // The start is built: the models only the last run used go now, with the cars that showed them.
+    CarModels::settle_run();
 }
 
 void World::_make_ghosts(const std::string& model) {

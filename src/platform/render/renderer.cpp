@@ -1375,6 +1375,14 @@ void Renderer::upload_ahead(const MeshPtr& mesh) {
 
 TextureStore& Renderer::textures() { return impl_->textures; }
 
+void Renderer::release_now() {
+    if (!ready_) return;
+    alive_->flush();
+    impl_->textures.drop_dead();
+    gpu::Driver d;
+    glFinish();
+}
+
 const FrameCaps& Renderer::caps() const { return impl_->caps; }
 
 // ---- views ----

@@ -139,6 +139,9 @@ public:
     static int64_t gpu_buffer_bytes();
     // The textures made from images (glyph pages and the like), for the interface backend to share.
     TextureStore& textures();
+    // Deletes at once what died since the last frame and waits for the driver to let it go, so a
+    // new run starts with the old one's buffers gone rather than a frame or two later.
+    void release_now();
     // What the driver offers, read at init(); the path the last render_to_screen took.
     const FrameCaps& caps() const;
     FramePath frame_path() const { return path_; }
