@@ -194,8 +194,11 @@ TEST(Renderer, ReleaseNowLetsDroppedBuffersGoAtOnce) {
     scene.end_frame();
     r->release_now();
     EXPECT_EQ(zb::gpu::held(zb::gpu::Held::Buffers), buffers0);
-    // Its arrays, and most of the driver's copy of its buffer.
-    EXPECT_LT(double(zb::FrameStatsLog::heap_bytes()), heap_drawn - double(n * 40) - 0.5 * double(bytes));
+    // Its arrays, and most of the driver's copy of its buffer (a sanitizer's allocator keeps its
+    // own books, and the heap then reads as nothing).
+    if (heap_drawn > 0) {
+        EXPECT_LT(double(zb::FrameStatsLog::heap_bytes()), heap_drawn - double(n * 40) - 0.5 * double(bytes));
+    }
 }
 
 TEST(RunCache, ARunKeepsWhatItsStartAskedFor) {
