@@ -48,8 +48,9 @@ bool backend_key_ok(Context& ctx, const httplib::Request& req, httplib::Response
     return true;
 }
 
-std::optional<int64_t> authorize(Context& ctx, const httplib::Request& req, httplib::Response& res) {
-    if (!backend_key_ok(ctx, req, res)) return std::nullopt;
+std::optional<int64_t> bearer_player(Context& ctx, const httplib::Request& req, httplib::Response& res,
+                                     const std::function<TokenResult(const std::string& token_hash)>& lookup,
+                                     const std::string& limit_prefix) {
     const std::string auth = req.get_header_value("Authorization");
     static const std::string BEARER = "Bearer ";
     const std::string token = auth.rfind(BEARER, 0) == 0 ? auth.substr(BEARER.size()) : "";
@@ -57,7 +58,7 @@ std::optional<int64_t> authorize(Context& ctx, const httplib::Request& req, http
         refuse(res, 401, "token");
         return std::nullopt;
     }
-    const TokenResult t = ctx.store.token_player(crypto::sha256_hex(token), ctx.now());
+    const TokenResult t = lookup(crypto::sha256_hex(token));
     if (t.outcome == Outcome::NotFound) {
         refuse(res, 401, "token");
         return std::nullopt;
@@ -67,12 +68,18 @@ std::optional<int64_t> authorize(Context& ctx, const httplib::Request& req, http
         return std::nullopt;
     }
     int retry = 1;
-    if (!ctx.token_limiter.take(std::to_string(t.player), ctx.now_s(), &retry)) {
+    if (!ctx.token_limiter.take(limit_prefix + std::to_string(t.player), ctx.now_s(), &retry)) {
         res.set_header("Retry-After", std::to_string(retry));
         refuse(res, 429, "rate");
         return std::nullopt;
     }
     return t.player;
+}
+
+std::optional<int64_t> authorize(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+    if (!backend_key_ok(ctx, req, res)) return std::nullopt;
+    return bearer_player(
+        ctx, req, res, [&](const std::string& hash) { return ctx.store.token_player(hash, ctx.now()); }, "");
 }
 
 std::optional<int64_t> whole_number(const json& v, int64_t lo, int64_t hi) {
@@ -102,6 +109,15 @@ const std::string* text_member(const json& obj, const char* name) {
     auto it = obj.find(name);
     if (it == obj.end() || !it->is_string()) return nullptr;
     return it->get_ptr<const std::string*>();
+}
+
+bool presented_secret(const json& body, std::string* hash) {
+    hash->clear();
+    auto it = body.find("secret");
+    if (it == body.end() || it->is_null()) return true;
+    if (!it->is_string() || !hex_ok(it->get<std::string>(), 64)) return false;
+    *hash = crypto::sha256_hex(it->get<std::string>());
+    return true;
 }
 
 }  // namespace zb::server

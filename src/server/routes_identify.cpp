@@ -24,11 +24,7 @@ void add_identify_routes(httplib::Server& svr, Context& ctx) {
         const std::string* device = text_member(*body, "device");
         if (!device || !device_key_ok(*device)) return refuse(res, 400, "field", "device");
         std::string presented;
-        auto sit = body->find("secret");
-        if (sit != body->end() && !sit->is_null()) {
-            if (!sit->is_string() || !hex_ok(sit->get<std::string>(), 64)) return refuse(res, 400, "field", "secret");
-            presented = crypto::sha256_hex(sit->get<std::string>());
-        }
+        if (!presented_secret(*body, &presented)) return refuse(res, 400, "field", "secret");
         const std::string secret = crypto::random_hex(32);
         const std::string token = crypto::random_hex(32);
         if (secret.empty() || token.empty()) return refuse(res, 500, "random");

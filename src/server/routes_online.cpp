@@ -29,29 +29,8 @@ std::optional<int64_t> online_player(Context& ctx, const httplib::Request& req, 
         refuse(res, 503, "off");
         return std::nullopt;
     }
-    const std::string auth = req.get_header_value("Authorization");
-    static const std::string BEARER = "Bearer ";
-    const std::string token = auth.rfind(BEARER, 0) == 0 ? auth.substr(BEARER.size()) : "";
-    if (!hex_ok(token, 64)) {
-        refuse(res, 401, "token");
-        return std::nullopt;
-    }
-    const TokenResult t = ctx.online->online_token(crypto::sha256_hex(token), ctx.now());
-    if (t.outcome == Outcome::NotFound) {
-        refuse(res, 401, "token");
-        return std::nullopt;
-    }
-    if (t.outcome != Outcome::Ok) {
-        refuse(res, 500, "store");
-        return std::nullopt;
-    }
-    int retry = 1;
-    if (!ctx.token_limiter.take("online:" + std::to_string(t.player), ctx.now_s(), &retry)) {
-        res.set_header("Retry-After", std::to_string(retry));
-        refuse(res, 429, "rate");
-        return std::nullopt;
-    }
-    return t.player;
+    return bearer_player(
+        ctx, req, res, [&](const std::string& hash) { return ctx.online->online_token(hash, ctx.now()); }, "online:");
 }
 
 // What the clock has decided (expired duels, ended weeks) before anything is read.
@@ -159,11 +138,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         // The secret issued at the device's first registration: knowing a device key alone does
         // not take its player (and its cash claims) over.
         std::string presented;
-        auto sit = body->find("secret");
-        if (sit != body->end() && !sit->is_null()) {
-            if (!sit->is_string() || !hex_ok(sit->get<std::string>(), 64)) return refuse(res, 400, "field", "secret");
-            presented = crypto::sha256_hex(sit->get<std::string>());
-        }
+        if (!presented_secret(*body, &presented)) return refuse(res, 400, "field", "secret");
         // A name the rules refuse is not a reason to keep a player out: it shows as the plain word.
         ctx.refresh_word_lists();
         const std::string* raw = text_member(*body, "name");
