@@ -16,6 +16,7 @@
 #include "services/board.h"
 #include "support/server_run.h"
 #include "ui/screens/host.h"
+#include "support/find_button.h"
 
 using namespace zb;
 using testsupport::ServerRun;
@@ -118,17 +119,6 @@ TEST_F(ShellBackend, RunScoreGoesOutAndTheOfferWaitsForTheMenu) {
     ASSERT_EQ(shell->open_screen_id(), "restore");
     EXPECT_EQ(shell->screens()->back_action(), Screens::BackAction::Nothing);
 }
-
-namespace {
-// The first button under c whose text is t.
-ui::Button* find_button(ui::Control* c, const std::string& t) {
-    if (!c) return nullptr;
-    if (auto* b = dynamic_cast<ui::Button*>(c); b && b->text == t) return b;
-    for (const auto& ch : c->children())
-        if (ui::Button* b = find_button(ch.get(), t)) return b;
-    return nullptr;
-}
-}  // namespace
 
 TEST_F(ShellBackend, RecordsLeadToTheWorldBoardOnlyWithTheBackendOn) {
     const std::string WORLD = "جدول جهانی";

@@ -11,6 +11,7 @@
 #include "platform/app/app.h"
 #include "platform/core/files.h"
 #include "ui/screens/host.h"
+#include "support/find_button.h"
 
 using namespace zb;
 
@@ -69,15 +70,7 @@ struct Notices : ::testing::Test {
         e.key.keysym.sym = k;
         shell->event(e);
     }
-    ui::Button* button(const std::string& text) {
-        std::function<ui::Button*(ui::Control*)> find = [&](ui::Control* c) -> ui::Button* {
-            if (auto* b = dynamic_cast<ui::Button*>(c); b && b->text == text) return b;
-            for (auto& ch : c->children())
-                if (auto* b = find(ch.get())) return b;
-            return nullptr;
-        };
-        return shell->screens()->_dlg.root ? find(shell->screens()->_dlg.root) : nullptr;
-    }
+    ui::Button* button(const std::string& text) { return find_button(shell->screens()->_dlg.root, text); }
     Save reread() {
         SaveOptions so;
         so.path = (dir / "save.cfg").string();

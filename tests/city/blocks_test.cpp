@@ -9,16 +9,13 @@
 
 #include "game/city/blocks.h"
 #include "platform/core/hash.h"
+#include "city/theme_guard.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
+using city_test::ThemeGuard;
 
 namespace {
-struct ThemeGuard {
-    explicit ThemeGuard(const char* t) { Blocks::apply_theme(t); }
-    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
-};
-
 // Quads of one colour (four vertices each) whose first vertex satisfies pred(x, y, z).
 int count_quads(const zb::Vox& v, const zb::Color& col, std::function<bool(const glm::vec3&)> pred = nullptr) {
     int n = 0;

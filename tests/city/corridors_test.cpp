@@ -9,17 +9,14 @@
 
 #include "game/city/blocks.h"
 #include "game/city/city.h"
+#include "city/theme_guard.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
 using zb::GroundRect;
+using city_test::ThemeGuard;
 
 namespace {
-struct ThemeGuard {
-    explicit ThemeGuard(const std::string& t) { Blocks::apply_theme(t); }
-    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
-};
-
 // A corridor piece built as the build frame builds it: roads, the base only for "rail", then
 // the builder. `after_base` is the number of draws the builder made.
 struct Piece {

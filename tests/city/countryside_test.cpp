@@ -9,16 +9,13 @@
 
 #include "game/cast/aircraft.h"
 #include "game/city/blocks.h"
+#include "city/theme_guard.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
+using city_test::ThemeGuard;
 
 namespace {
-struct ThemeGuard {
-    explicit ThemeGuard(const std::string& t) { Blocks::apply_theme(t); }
-    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
-};
-
 int quads_of(const zb::Vox& v, const zb::Color& col) {
     int n = 0;
     for (size_t q = 0; q < v.v.size(); q += 4) n += v.c[q] == col;

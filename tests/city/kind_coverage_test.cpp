@@ -10,22 +10,15 @@
 
 #include "game/city/blocks.h"
 #include "game/city/near_kind.h"
+#include "city/theme_guard.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
+using city_test::ThemeGuard;
 
-namespace {
-const char* const THEMES[] = {"tehran", "isfahan", "tabriz", "shiraz", "mashhad", "ahvaz", "shomal", "kermanshah"};
-
-struct ThemeGuard {
-    explicit ThemeGuard(const char* t) { Blocks::apply_theme(t); }
-    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
-};
-
-}  // namespace
 
 TEST(KindCoverage, ThemeKindListHoldsEveryKindTheLayoutGives) {
-    for (const char* theme : THEMES) {
+    for (const char* theme : city_test::ALL_THEMES) {
         ThemeGuard g(theme);
         const std::vector<std::string> listed = Blocks::theme_kinds(theme);
         const std::set<std::string> listed_set(listed.begin(), listed.end());
@@ -42,7 +35,7 @@ TEST(KindCoverage, ThemeKindListHoldsEveryKindTheLayoutGives) {
 }
 
 TEST(KindCoverage, NoKindOfAnyThemeFallsBackToTheGenericBlock) {
-    for (const char* theme : THEMES) {
+    for (const char* theme : city_test::ALL_THEMES) {
         ThemeGuard g(theme);
         for (const std::string& kind : Blocks::theme_kinds(theme)) {
             SCOPED_TRACE(std::string(theme) + "/" + kind);

@@ -11,17 +11,14 @@
 
 #include "game/city/blocks.h"
 #include "game/city/city.h"
+#include "city/theme_guard.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
 using zb::GroundRect;
+using city_test::ThemeGuard;
 
 namespace {
-struct ThemeGuard {
-    explicit ThemeGuard(const std::string& t) { Blocks::apply_theme(t); }
-    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
-};
-
 struct Built {
     Blocks b;
     int64_t draws = 0;   // made by the landmark itself

@@ -10,15 +10,13 @@
 #include "game/city/blocks.h"
 #include "platform/core/hash.h"
 #include "platform/core/int_math.h"
+#include "city/theme_guard.h"
 
 using zb::Blocks;
+using city_test::ThemeGuard;
 
 namespace {
 const int64_t SEEDS[] = {1, 12345, -987654, INT32_MAX, INT32_MIN, int64_t(INT32_MAX) - 50, int64_t(INT32_MIN) + 3};
-
-struct ThemeGuard {
-    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
-};
 
 const std::set<std::string> SPECIAL = {"plaza", "metro", "industrial", "carwash", "stunt", "school", "funfair"};
 const std::set<std::string> ROWS = {"river", "boulevard", "highway", "rail"};

@@ -13,21 +13,18 @@
 #include <vector>
 
 #include "game/city/blocks.h"
+#include "city/theme_guard.h"
 
 namespace parcels {
 
 using zb::Blocks;
 using zb::ChunkKey;
+using city_test::ThemeGuard;
 
 constexpr double PI = std::numbers::pi;
 constexpr double EPS = 1e-9;
 // A prop whose turn is drawn: any angle in [0, 2 pi).
 constexpr double DRAWN = -100.0;
-
-struct ThemeGuard {
-    explicit ThemeGuard(const char* t) { Blocks::apply_theme(t); }
-    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
-};
 
 struct LRect {
     double x0, z0, x1, z1;  // block-local

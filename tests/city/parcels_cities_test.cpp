@@ -11,16 +11,13 @@
 #include <sstream>
 
 #include "game/city/blocks.h"
+#include "city/theme_guard.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
+using city_test::ThemeGuard;
 
 namespace {
-struct ThemeGuard {
-    explicit ThemeGuard(const std::string& t) { Blocks::apply_theme(t); }
-    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
-};
-
 using Rect = std::array<double, 4>;  // x0, z0, x1, z1, block-local
 
 std::vector<Rect> round_rects(double cx, double cz, double r) {

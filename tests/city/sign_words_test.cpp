@@ -10,22 +10,16 @@
 
 #include "game/city/blocks.h"
 #include "game/city/near_kind.h"
+#include "city/theme_guard.h"
 
 using zb::Blocks;
 using zb::ChunkKey;
+using city_test::ThemeGuard;
 
-namespace {
-const char* const THEMES[] = {"tehran", "isfahan", "tabriz", "shiraz", "mashhad", "ahvaz", "shomal", "kermanshah"};
-
-struct ThemeGuard {
-    explicit ThemeGuard(const char* t) { Blocks::apply_theme(t); }
-    ~ThemeGuard() { Blocks::apply_theme("tehran"); }
-};
-}  // namespace
 
 TEST(SignWords, EverySignABlockWritesIsWarmed) {
     int signs = 0;
-    for (const char* theme : THEMES) {
+    for (const char* theme : city_test::ALL_THEMES) {
         ThemeGuard g(theme);
         std::set<std::string> warmed(Blocks::sign_words().begin(), Blocks::sign_words().end());
         for (const auto* list : {&Blocks::SHOPS, &Blocks::PLAZA_NAMES, &Blocks::METRO_NAMES, &Blocks::FACTORY_NAMES,

@@ -13,6 +13,7 @@
 #include "platform/app/runtime.h"
 #include "ui/screens/builders.h"
 #include "ui/screens/host.h"
+#include "support/find_button.h"
 
 using namespace zb;
 using nlohmann::json;
@@ -67,15 +68,7 @@ struct ShellMatch : OnlineTest {
             rt.end_frame();
         }
     }
-    ui::Button* button(const std::string& text) {
-        std::function<ui::Button*(ui::Control*)> find = [&](ui::Control* c) -> ui::Button* {
-            if (auto* b = dynamic_cast<ui::Button*>(c); b && b->text == text) return b;
-            for (auto& ch : c->children())
-                if (auto* b = find(ch.get())) return b;
-            return nullptr;
-        };
-        return shell->screens()->_dlg.root ? find(shell->screens()->_dlg.root) : nullptr;
-    }
+    ui::Button* button(const std::string& text) { return find_button(shell->screens()->_dlg.root, text); }
     MatchConfig config() {
         MatchConfig cfg;
         cfg.active = true;
