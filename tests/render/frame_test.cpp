@@ -373,6 +373,20 @@ TEST(Batching, EqualMeshesBuiltApartShareOneUpload) {
     EXPECT_EQ(r->stats().draw_calls, 3);
 }
 
+// A chase at heat 250 for `ticks` ticks, steering right a quarter of every four seconds;
+// each(t) after every tick.
+template <class Each>
+void chase_hard(zb::World& world, int ticks, Each&& each) {
+    world.start_chase();
+    world.heat = 250;
+    for (int t = 0; t < ticks; ++t) {
+        world.input_steer = (t % 240 < 60) ? 1 : 0;
+        world.tick(1.0 / 60.0);
+        world.frame(1.0 / 60.0);
+        each(t);
+    }
+}
+
 // Twenty runs in a row end where the first began. The bytes at a run's start move by what the run
 // happens to meet (its chunks, its vehicles: a few percent either way), so the starts of runs 6 to
 // 10, once the caches that serve every run are filled, are held against those of runs 16 to 20;
@@ -415,14 +429,9 @@ TEST(RunMemory, TwentyRetriesEndWhereTheFirstBegan) {
             gpu_l.push_back(double(zb::gpu::held_total()));
             heap_l.push_back(double(zb::FrameStatsLog::heap_bytes()));
         }
-        world.start_chase();
-        world.heat = 250;
-        for (int t = 0; t < 60 * 10; ++t) {
-            world.input_steer = (t % 240 < 60) ? 1 : 0;
-            world.tick(1.0 / 60.0);
-            world.frame(1.0 / 60.0);
+        chase_hard(world, 60 * 10, [&](int t) {
             if (t % 30 == 0) draw();
-        }
+        });
     }
     const double gpu_early = median(gpu_e), gpu_late = median(gpu_l);
     const double heap_early = median(heap_e), heap_late = median(heap_l);
@@ -450,13 +459,7 @@ TEST(RunMemory, ARunStartsHoldingOnlyWhatItsStartUses) {
     zb::Rng::global().reseed(4242);
     world.reset(0);
     EXPECT_EQ(zb::CarModels::cached_meshes(), shown());
-    world.start_chase();
-    world.heat = 250;
-    for (int t = 0; t < 60 * 20; ++t) {
-        world.input_steer = (t % 240 < 60) ? 1 : 0;
-        world.tick(1.0 / 60.0);
-        world.frame(1.0 / 60.0);
-    }
+    chase_hard(world, 60 * 20, [](int) {});
     ASSERT_GT(zb::CarModels::cached_meshes(), shown() + 4) << "the chase met models it no longer shows";
     for (int again = 0; again < 2; ++again) {
         world.reset(0);
