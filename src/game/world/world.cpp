@@ -193,6 +193,21 @@ void World::honk(Car& c) {
     _sound("horn", static_cast<float>(pitch), -10.0f);
 }
 
+namespace {
+// The first two draws of a run's generator, which a reset makes before anything else (and the
+// next run's city is built ahead from): the time of day, then the city's seed.
+struct StartDraws {
+    chase::TimeOfDay tod;
+    int32_t city_seed;
+};
+StartDraws draw_start(Rng& r) {
+    StartDraws d;
+    d.tod = chase::time_of_day(r.randf());
+    d.city_seed = static_cast<int32_t>(r.next_u32());
+    return d;
+}
+}  // namespace
+
 void World::_free_run() {
     for (auto& c : cars) _dead.push_back(std::move(c));
     cars.clear();
@@ -251,8 +266,8 @@ void World::reset(int car_index) {
     }
     _next_run_seed.reset();
     // 3. Time of day: the first draw.
-    const double u = rng.randf();
-    const chase::TimeOfDay tod = chase::time_of_day(u);
+    const StartDraws first = draw_start(rng);
+    const chase::TimeOfDay tod = first.tod;
     night = tod == chase::TimeOfDay::NIGHT;
     sunset = tod == chase::TimeOfDay::SUNSET;
     city_->set_night(night);
@@ -263,7 +278,7 @@ void World::reset(int car_index) {
     shadows_ = profile.shadows();
     _apply_lighting();
     // 6. City seed: the second draw.
-    city_seed = static_cast<int32_t>(rng.next_u32());
+    city_seed = first.city_seed;
     city_->setup(city_seed);
     _resolve_start();
     const Vec2 start = start_pos_;
@@ -633,14 +648,13 @@ void World::_bust_check(double dt) {
 }
 
 void World::_prepare_next_run() {
-    // What reset draws from the next run's seed, in its order: the time of day, then the city.
+    // The next run's city, by what its reset will draw first.
     if (!_next_run_seed || match_cfg.active || !near_kind.empty()) return;
     if (profile.city() != Blocks::theme) return;  // another city's blocks need its theme set
     Rng r;
     r.reseed(*_next_run_seed);
-    const bool next_night = chase::time_of_day(r.randf()) == chase::TimeOfDay::NIGHT;
-    const int32_t next_city = static_cast<int32_t>(r.next_u32());
-    city_->prepare(START, next_city, next_night, 1);
+    const StartDraws next = draw_start(r);
+    city_->prepare(START, next.city_seed, next.tod == chase::TimeOfDay::NIGHT, 1);
 }
 
 void World::_end(const std::string& reason) {
