@@ -987,8 +987,12 @@ void Main::_follow_overlays() {
         if (c) follow_body_override(*c);
 }
 
+bool Main::_scripted_steer() const {
+    return (opts_.autostart || opts_.dev_duel > 0 || opts_.dev_league) && opts_.autosteer > 0;
+}
+
 void Main::tick(double dt) {
-    if ((opts_.autostart || opts_.dev_duel > 0 || opts_.dev_league) && opts_.autosteer > 0 && state == St::PLAY) {
+    if (_scripted_steer() && state == St::PLAY) {
         const int64_t per = static_cast<int64_t>(opts_.autosteer * 60);
         world.input_steer = (per > 0 && autosteer_tick_ % per < per / 4) ? 1 : 0;
         ++autosteer_tick_;
@@ -1034,7 +1038,7 @@ void Main::frame(double real_dt) {
         if (end_beat_t_ < 0) _end_beat_done();
     }
     // Steering, unless a scripted steer drives.
-    if (!((opts_.autostart || opts_.dev_duel > 0 || opts_.dev_league) && opts_.autosteer > 0)) {
+    if (!_scripted_steer()) {
         const float mid = host_->view_size().x * 0.5f;
         world.input_steer = steer_value(state == St::PLAY && !paused(), touches_, mid, key_left_, key_right_);
     }

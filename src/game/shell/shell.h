@@ -204,6 +204,8 @@ private:
     void _to_menu();
     // Resets the world for a new run and lets the old run's nodes and GPU memory go at once.
     void _reset_world();
+    // A developer's scripted session (autostarted or a scripted match) steers by --autosteer.
+    bool _scripted_steer() const;
     void _begin_chase(bool intro);
     void _on_intro_done();
     void _letterbox(bool in);
