@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "data/cat.h"
-#include "game/shell/hud_feed.h"
-#include "game/shell/world_scene.h"
+#include "shell/hud_feed.h"
+#include "shell/world_scene.h"
 #include "game/world/car_model_bridge.h"
 #include "game/world/world.h"
 #include "platform/render/renderer.h"

@@ -11,7 +11,7 @@ set(ZARBAD_CORE_HEADERS
 set(ZARBAD_GPU_SIDE_LIBS
   "^(SDL|GLES|EGL|GL/|ft2build|freetype|hb[.-]|harfbuzz|fribidi|curl/|openssl/|zlib|stb_|httplib|sqlite3|benchmark/)")
 # Test helpers that need the whole game (a GL context, the tool's executable).
-set(ZARBAD_GAME_TEST_HELPERS "^(support/need_gl\\.h|support/tool_run\\.h)$")
+set(ZARBAD_GAME_TEST_HELPERS "^(support/need_gl\\.h|support/tool_run\\.h|support/needs_game\\.h)$")
 
 # zarbad_headless(FILE OUT): OUT is TRUE when FILE is headless. Results are remembered for the
 # configure run; an include cycle counts as headless while it is being followed.

@@ -19,7 +19,7 @@
 #include "game/city/blocks.h"
 #include "game/city/near_kind.h"
 #include "game/world/car_model_bridge.h"
-#include "game/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/app/flags.h"
 #include "platform/core/files.h"

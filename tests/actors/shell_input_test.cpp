@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shell/shell_input.h"
+#include "shell/shell_input.h"
 #include "platform/core/files.h"
 
 namespace zb {

@@ -9,7 +9,7 @@
 #include "game/look/fx.h"
 #include "game/world/world.h"
 #include "game/world/world_actors.h"
-#include "game/shell/world_sound.h"
+#include "shell/world_sound.h"
 #include "services/sfx.h"
 
 namespace zb {

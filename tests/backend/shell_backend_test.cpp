@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "data/save.h"
-#include "game/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/crypto.h"
 #include "platform/core/files.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "game/shell/shell_input.h"
+#include "shell/shell_input.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/log_text.h"

@@ -10,7 +10,7 @@
 
 #include "data/fa.h"
 #include "data/save.h"
-#include "game/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
 #include "platform/ui/widgets.h"

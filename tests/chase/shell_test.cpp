@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "data/save.h"
-#include "game/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
 #include "game/cast/pedestrians.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "data/cat.h"
-#include "game/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/app/runtime.h"
 #include "ui/screens/builders.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "support/needs_game.h"
 
 namespace {
 
@@ -154,6 +155,18 @@ TEST_F(GameCli, AMissingOrBrokenPackedFileIsNamedAndExitsOne) {
         EXPECT_EQ(r.rc, 1) << r.out;
         EXPECT_NE(r.out.find(fs::path(c.file).filename().string()), std::string::npos) << r.out;
     }
+}
+
+TEST_F(GameCli, NoDisplayIsSaidInOneLineAndExitsOne) {
+    // No display and no window-less run asked for: the game must not run on invisibly.
+    const std::string bare = "timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME HOME='" +
+                             (dir / "home").string() + "' SDL_AUDIODRIVER=dummy";
+    GameRun r = run_game(bare, {"--fixed-dt", "--frames", "100000"});
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_EQ(r.out, "zarbad: no display: the game needs a window (DISPLAY or WAYLAND_DISPLAY); --headless runs it without one\n");
+    // The same machine runs it without a window when that is asked for.
+    GameRun h = run_game(bare, {"--headless", "--fixed-dt", "--frames", "2"});
+    EXPECT_EQ(h.rc, 0) << h.out;
 }
 
 TEST_F(GameCli, AnUnusableDataFolderIsSaidAndPlayGoesOn) {

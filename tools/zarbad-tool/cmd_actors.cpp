@@ -16,7 +16,7 @@
 #include "game/world/vehicle_fx.h"
 #include "game/world/world.h"
 #include "game/world/world_actors.h"
-#include "game/shell/world_scene.h"
+#include "shell/world_scene.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 #include "tool.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/cast/air_traffic.h"
-#include "game/shell/world_scene.h"
+#include "shell/world_scene.h"
 #include "game/world/car_model_bridge.h"
 #include "game/world/world.h"
 #include "platform/render/png.h"

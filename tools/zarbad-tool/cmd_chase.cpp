@@ -57,7 +57,7 @@ static Command chase_cmd(
     });
 
 #include "game/world/car_model_bridge.h"
-#include "game/shell/world_scene.h"
+#include "shell/world_scene.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/shell/world_scene.h"
+#include "shell/world_scene.h"
 #include "game/world/car_model_bridge.h"
 #include "game/world/world.h"
 #include "game/world/world_actors.h"

@@ -6,7 +6,7 @@
 
 #include "data/save.h"
 #include "game/world/car_model_bridge.h"
-#include "game/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/render/gl.h"
 #include "platform/render/png.h"

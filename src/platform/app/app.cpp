@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/core/memory.h"
 #include "platform/render/gl.h"
@@ -33,8 +34,24 @@ bool App::init(const DevFlags& flags, const AppOptions& opts) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // Without a display SDL falls back to its offscreen driver, and the game would run on,
+    // invisible, until killed. A window-less run is asked for (--headless, SDL_VIDEODRIVER).
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_asked = asked && *asked;
+    constexpr const char* NO_DISPLAY =
+        "no display: the game needs a window (DISPLAY or WAYLAND_DISPLAY); --headless runs it without one";
+    if (!driver_asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error_ = NO_DISPLAY;
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error_ = std::string("SDL_Init: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver_asked && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        SDL_Quit();
+        error_ = NO_DISPLAY;
         return false;
     }
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");

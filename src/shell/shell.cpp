@@ -1,4 +1,4 @@
-#include "game/shell/shell.h"
+#include "shell/shell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,16 +16,16 @@
 #include "platform/ui/gl_backend.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
-#include "game/shell/world_sound.h"
+#include "shell/world_sound.h"
 #include "services/board.h"
 #include "services/sfx.h"
 #include "game/world/car.h"
 #include "game/cast/car_models.h"
 #include "game/city/city.h"
-#include "game/shell/chase_texts.h"
-#include "game/shell/hud_feed.h"
+#include "shell/chase_texts.h"
+#include "shell/hud_feed.h"
 #include "game/look/fx.h"
-#include "game/shell/overlay_follow.h"
+#include "shell/overlay_follow.h"
 #include "game/cast/pedestrians.h"
 #include "ui/hud.h"
 #include "ui/menu.h"

@@ -1,4 +1,4 @@
-#include "game/shell/world_sound.h"
+#include "shell/world_sound.h"
 
 #include "game/world/world.h"
 #include "services/sfx.h"

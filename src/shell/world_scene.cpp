@@ -1,4 +1,4 @@
-#include "game/shell/world_scene.h"
+#include "shell/world_scene.h"
 
 #include "game/cast/pedestrians.h"
 #include "game/world/world_actors.h"

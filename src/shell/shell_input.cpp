@@ -1,4 +1,4 @@
-#include "game/shell/shell_input.h"
+#include "shell/shell_input.h"
 
 #include <algorithm>
 #include <array>

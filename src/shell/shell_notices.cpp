@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include "data/cat.h"
-#include "game/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/ui/host.h"
 #include "platform/ui/widgets.h"

@@ -7,8 +7,8 @@
 
 #include "data/cat.h"
 #include "game/world/car.h"
-#include "game/shell/hud_feed.h"
-#include "game/shell/shell.h"
+#include "shell/hud_feed.h"
+#include "shell/shell.h"
 #include "game/world/world_actors.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"

@@ -16,10 +16,10 @@
 
 #include "data/save.h"
 #include "game/world/run_book.h"
-#include "game/shell/frame_stats.h"
-#include "game/shell/shell_input.h"
+#include "shell/frame_stats.h"
+#include "shell/shell_input.h"
 #include "game/world/world.h"
-#include "game/shell/world_scene.h"
+#include "shell/world_scene.h"
 #include "platform/app/lifetime.h"
 #include "platform/ui/host.h"
 #include "services/ads.h"

@@ -1,4 +1,4 @@
-#include "game/shell/chase_texts.h"
+#include "shell/chase_texts.h"
 
 #include "data/cat.h"
 #include "game/world/pacing.h"

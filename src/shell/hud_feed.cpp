@@ -1,4 +1,4 @@
-#include "game/shell/hud_feed.h"
+#include "shell/hud_feed.h"
 
 #include "data/save.h"
 #include "game/world/car.h"

@@ -1,4 +1,4 @@
-#include "game/shell/overlay_follow.h"
+#include "shell/overlay_follow.h"
 
 #include "game/world/car.h"
 #include "game/cast/car_models.h"

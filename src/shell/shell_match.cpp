@@ -5,7 +5,7 @@
 // back to the profile's own car and city.
 #include <cstdio>
 
-#include "game/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/app/app.h"
 #include "services/sfx.h"
 #include "ui/screens/host.h"

@@ -1,4 +1,4 @@
-#include "game/shell/frame_stats.h"
+#include "shell/frame_stats.h"
 
 #include <cinttypes>
 #include <cstdlib>
