@@ -1,7 +1,9 @@
 #pragma once
 // The developer's frame statistics (--frame-stats FILE.csv): one row per displayed frame with
 // what the frame asked of the GPU (counted where the GL calls are made), the game's own thread
-// CPU time of the frame, the bytes held on the GPU and in the heap, and the run's number.
+// CPU time of the frame, the bytes held on the GPU and in the heap, the run's number, and whether
+// the frame belongs to a chase (1 from the chase start to the run's end; 0 on the menu, the
+// intro, the pause, the result and the frames of a reset).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,7 +13,7 @@ namespace zb {
 class FrameStatsLog {
 public:
     static constexpr const char* HEADER =
-        "frame,draws,state_changes,upload_bytes,atlas_uploads,game_cpu_ms,gpu_bytes,heap_bytes,run";
+        "frame,draws,state_changes,upload_bytes,atlas_uploads,game_cpu_ms,gpu_bytes,heap_bytes,run,chase";
     FrameStatsLog() = default;
     ~FrameStatsLog();
     FrameStatsLog(const FrameStatsLog&) = delete;
@@ -21,7 +23,7 @@ public:
     bool open(const std::string& path);
     bool is_open() const { return f_ != nullptr; }
     // One row for the frame just displayed.
-    void row(double game_cpu_ms, int run);
+    void row(double game_cpu_ms, int run, bool chase);
 
     // Heap bytes in use, as the allocator counts them.
     static int64_t heap_bytes();

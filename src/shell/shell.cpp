@@ -283,7 +283,10 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     dev_match_pending_ = opts_.dev_duel > 0 || opts_.dev_league;
 }
 
-void Main::frame_done(double game_cpu_ms) { frame_stats_.row(game_cpu_ms, session_runs_); }
+void Main::frame_done(double game_cpu_ms) {
+    const bool chase = state == St::PLAY && world.chasing && !world.game_ended && !paused();
+    frame_stats_.row(game_cpu_ms, session_runs_, chase);
+}
 
 Main::~Main() {
     // Leaving the game on a run's result (the window closed, a quit signal) counts the run now;
