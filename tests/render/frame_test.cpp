@@ -373,6 +373,87 @@ TEST(Batching, EqualMeshesBuiltApartShareOneUpload) {
     EXPECT_EQ(r->stats().draw_calls, 3);
 }
 
+// Vehicles of different models: a body, its lamps (glow) and its beam on the road (additive
+// light), over a fixed ground, with a see-through ring (alpha blended) among the beams.
+struct TrafficFixture {
+    zb::Scene scene;
+    zb::Camera cam;
+    std::vector<zb::NodePtr> moving;
+    TrafficFixture() {
+        scene.env.background = hex("#101018");
+        scene.env.ambient_energy = 0.4f;
+        scene.sun.energy = 0.7f;
+        scene.sun.shadows = true;
+        auto city = zb::Node::make("city");
+        city->fixed = true;
+        zb::Vox g;
+        g.flat(-20, -20, 20, 20, 0, hex("#707070"));
+        city->mesh = g.commit();
+        scene.root->add_child(city);
+        for (int i = 0; i < 5; ++i) {
+            auto car = zb::Node::make("car");
+            zb::Vox body;
+            body.box({0, 0.5, 0}, {1.6 + 0.3 * i, 1.0, 0.9}, hex(i % 2 ? "#c04040" : "#3050c0"));
+            body.box({0, 1.1, 0}, {0.8, 0.3 + 0.1 * i, 0.8}, hex("#202020"));
+            car->mesh = body.commit();
+            zb::Vox lamp;
+            lamp.box({0.85 + 0.15 * i, 0.5, 0.3}, {0.1, 0.2, 0.2}, hex("#fff4c0"));
+            auto lamps = zb::Node::make("lamps");
+            lamps->mesh = lamp.commit(zb::Vox::glow_material());
+            lamps->cast_shadow = false;
+            car->add_child(lamps);
+            zb::Vox beam;
+            beam.flat(1.0, -0.5, 3.0 + 0.4 * i, 0.5, 0.05, zb::Color(0.5f, 0.45f, 0.3f, 1));
+            auto beams = zb::Node::make("beams");
+            beams->mesh = beam.commit(zb::Vox::light_material());
+            beams->cast_shadow = false;
+            car->add_child(beams);
+            car->position = {float(i * 3 - 6), 0, float((i % 2) * 3 - 1)};
+            car->set_rotation_y(0.4f * float(i));
+            scene.root->add_child(car);
+            moving.push_back(car);
+        }
+        auto ring = zb::Node::make("ring");
+        auto mat = std::make_shared<zb::Material>(*zb::Vox::glow_material());
+        mat->name = "ring";
+        mat->transparent = true;
+        zb::Vox r;
+        r.flat(-4, -1, -1, 2, 0.1, zb::Color(0.2f, 1, 0.4f, 0.5f));
+        ring->mesh = r.commit(mat);
+        ring->cast_shadow = false;
+        scene.root->add_child(ring);
+        cam.size = 26;
+        cam.look_at({32.5f, 38.57f, 32.5f}, {0, 0, 0});
+    }
+    zb::Image draw() { return zb::render_image(scene, cam, 200, 150, 0); }
+};
+
+// Moving meshes of different models cast their shadows in one draw, and their lamps and their
+// beams go out in a draw or two, looking as they do drawn one by one (as fixed meshes are).
+TEST(Streams, MovingMeshesOfDifferentModelsShareADrawAndLookTheSame) {
+    NEED_GL();
+    TrafficFixture f;
+    zb::Renderer* r = zb::shared_renderer();
+    f.draw();
+    const zb::Image streamed = f.draw();  // the cached map of the ground made the frame before
+    EXPECT_EQ(r->stats().shadow_draw_calls, 1);
+    const auto& by = r->stats().by_material;
+    EXPECT_EQ(by.at("glow"), 1);
+    // The ring, blended by its alpha, stands among the beams in depth: the beams behind it and
+    // those in front go as a draw each, so it still covers the ones behind only.
+    EXPECT_EQ(by.at("light"), 2);
+    EXPECT_EQ(by.at("ring"), 1);
+    for (auto& n : f.moving) n->fixed = true;
+    const zb::Image alone = f.draw();
+    EXPECT_EQ(r->stats().by_material.at("glow"), 5);
+    EXPECT_EQ(r->stats().by_material.at("light"), 5);
+    ASSERT_EQ(streamed.rgba.size(), alone.rgba.size());
+    int differ = 0;
+    for (size_t i = 0; i < streamed.rgba.size(); ++i)
+        if (std::abs(int(streamed.rgba[i]) - int(alone.rgba[i])) > 6) ++differ;
+    EXPECT_LE(differ, int(streamed.rgba.size() / 500)) << "pixels drawn apart";
+}
+
 // A chase at heat 250 for `ticks` ticks, steering right a quarter of every four seconds;
 // each(t) after every tick.
 template <class Each>

@@ -31,6 +31,10 @@ constexpr float SHADOW_FILTER_REACH = 2.0f;  // texels from a lookup to the fart
 // changed). Its size grows with it, so a texel covers as much ground as in the moving casters' map.
 constexpr float FIXED_MARGIN = 0.25f;
 
+// Moving meshes up to this many vertices may be placed on the CPU and sent in a frame's stream
+// (a car body has about a thousand).
+constexpr size_t STREAM_MAX_VERTICES = 4096;
+
 constexpr GLenum FRAMEBUFFER_SRGB_EXT = 0x8DB9;
 constexpr GLenum MAX_SAMPLES_EXT = 0x8D57;
 using FramebufferTexture2DMultisampleFn = void (*)(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei);
@@ -158,6 +162,32 @@ struct GpuBatch {
 };
 constexpr int BATCH_PASSES = 3;  // colour, moving shadows, fixed shadows
 
+// Different small meshes in one draw: their vertices placed in the world on the CPU and sent
+// together, positions alone (the moving shadow casters) or positions and colours (the glow and
+// light layers of vehicles). The buffers keep the largest size they needed and take new storage
+// at every send, so a draw still reading the last contents never waits.
+struct GpuStream {
+    GLuint vbo = 0, ibo = 0, vao = 0;
+    size_t vcap = 0, icap = 0;  // bytes
+    int64_t bytes = 0;
+    int floats = 3;             // per vertex: 3 (position) or 7 (position and colour)
+    std::vector<float> verts;
+    std::vector<uint16_t> idx16;  // while the vertices fit 16-bit indices (the usual case)
+    std::vector<uint32_t> idx32;
+    void release() {  // on the render thread
+        if (vao) {
+            glDeleteVertexArrays(1, &vao);
+            gl::forget_vao(vao);
+        }
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ibo) glDeleteBuffers(1, &ibo);
+        vao = vbo = ibo = 0;
+        vcap = icap = 0;
+        gpu::hold(gpu::Held::Buffers, -bytes);
+        bytes = 0;
+    }
+};
+
 struct GpuMesh {
     struct Surf {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -165,6 +195,7 @@ struct GpuMesh {
         size_t nv = 0;  // vertices
         int64_t bytes = 0;
         glm::vec3 centre{0.0f}, half{0.0f};  // bounding box in the mesh's frame
+        bool streamable = false;  // small, and every index points into its arrays
         mutable std::shared_ptr<GpuBatch> batch[BATCH_PASSES];
     };
     std::vector<Surf> surfs;
@@ -360,6 +391,7 @@ struct DrawItem {
     bool shadow;  // casts a shadow
     bool fixed;   // never moves: its shadow goes into the cached map
     bool bounded; // centre and half hold its world box (instanced meshes are never culled)
+    bool stream;  // goes out in the colour pass's stream with the others of its material
     glm::vec3 centre, half;
     uint32_t order; // collection order, the tie-break of sorting
 };
@@ -387,6 +419,26 @@ static int bucket_of(const Material& m) {
     if (m.kind == Material::Kind::Text || !m.depth_test) return 2;
     if (m.transparent || m.additive) return 1;
     return 0;
+}
+
+// Additive draws that write no depth add up to the same picture in any order.
+static bool commutes(const Material& m) { return m.additive && !m.depth_write; }
+
+// The colour pass streams the moving glow and light layers (lamps, light bars, beams, lamp
+// pools): unlit, untextured, and drawn in any order among themselves.
+static bool colour_streamed(const Material& m, bool streamable, bool instanced, bool fixed) {
+    if (instanced || fixed || !streamable || !m.use_vertex_color || m.texture) return false;
+    return m.kind == Material::Kind::Glow || (m.kind == Material::Kind::Light && commutes(m));
+}
+
+// Opaque surfaces by program and material, the streamed ones of a material together, copies of
+// one surface next to each other, then in the order they were met.
+static bool grouped_before(const DrawItem& a, const DrawItem& b) {
+    if (a.program != b.program) return a.program < b.program;
+    if (a.mat != b.mat) return a.mat < b.mat;
+    if (a.stream != b.stream) return a.stream;
+    if (a.gpu != b.gpu) return a.gpu < b.gpu;
+    return a.order < b.order;
 }
 
 // One depth map of the sun and the light-space window it covers.
@@ -484,10 +536,14 @@ struct Renderer::Impl {
     std::vector<const DrawItem*> pass_list;  // the items one pass draws, in order
     std::vector<float> scratch;
     int64_t instances_uploaded = 0;  // instance entries sent to the GPU this frame
+    GpuStream shadow_stream, colour_stream;
 
+    Impl() { colour_stream.floats = 7; }
     ~Impl() {
         fixed_map.release();
         moving_map.release();
+        shadow_stream.release();
+        colour_stream.release();
         for (Program* p : {&voxel, &water, &shadow, &copy})
             if (p->id) glDeleteProgram(p->id);
         if (copy_vao) glDeleteVertexArrays(1, &copy_vao);
@@ -628,6 +684,7 @@ struct Renderer::Impl {
             gl::bind_vao(0);
             gl::counted(12);
             gs.count = GLsizei(idx_count);
+            gs.streamable = good && nv <= STREAM_MAX_VERTICES;
             gs.bytes = int64_t(total + idx_count * sizeof(uint32_t));
             hold_buffers(gs.bytes);
             gpu::count_upload(gs.bytes);
@@ -792,7 +849,8 @@ struct Renderer::Impl {
                                    std::abs(r[0][2]) * g.half.x + std::abs(r[1][2]) * g.half.y + std::abs(r[2][2]) * g.half.z);
                 DrawItem it{&surf, &g, mat, mm, node.modulate, inst, gi, s, count, depth, node.render_priority,
                             mat->kind == Material::Kind::Water ? 1 : 0, bucket_of(*mat), node.cast_shadow, fixed,
-                            inst == nullptr, wc, wh, uint32_t(items.size())};
+                            inst == nullptr, colour_streamed(*mat, g.streamable, inst != nullptr, fixed), wc, wh,
+                            uint32_t(items.size())};
                 items.push_back(it);
             }
         };
@@ -806,22 +864,128 @@ struct Renderer::Impl {
                a.modulate == b.modulate && a.mat->use_vertex_color;
     }
 
-    // Draws the list in order, each item after before(item); runs of copies of one surface in
-    // one material (a prop type over several chunks, police cars of one model) go out as one
-    // instanced draw. Returns the draw calls made.
+    // In the colour pass, the items streamed with their material; in the moving casters' pass,
+    // every small caster that is not instanced (positions are all a depth map needs).
+    static bool streamed(const DrawItem& it, int pass) {
+        if (pass == 0) return it.stream;
+        return pass == 1 && !it.inst && it.gpu->streamable;
+    }
+
+    // Draws the list in order, each item after before(item, triangles); runs of copies of one
+    // surface in one material (a prop type over several chunks, police cars of one model) go out
+    // as one instanced draw, and runs of streamed items as one draw of the stream. Returns the
+    // draw calls made.
     template <class Before>
     int draw_list(const std::vector<const DrawItem*>& list, int pass, Before&& before) {
         int draws = 0;
         for (size_t i = 0; i < list.size();) {
+            const DrawItem& a = *list[i];
             size_t j = i + 1;
-            while (j < list.size() && mergeable(*list[i], *list[j])) ++j;
-            before(*list[i], j - i);
-            if (j - i == 1) issue_one(*list[i]);
+            const bool stream = streamed(a, pass);
+            if (stream) {
+                while (j < list.size() && streamed(*list[j], pass) &&
+                       (pass != 0 || (list[j]->program == a.program && list[j]->mat == a.mat &&
+                                      list[j]->modulate == a.modulate)))
+                    ++j;
+            } else {
+                while (j < list.size() && mergeable(a, *list[j])) ++j;
+            }
+            int64_t tris = 0;
+            for (size_t k = i; k < j; ++k) tris += int64_t(list[k]->gpu->count / 3) * int64_t(list[k]->instances);
+            before(a, tris);
+            if (stream) issue_stream(list, i, j, pass == 0 ? colour_stream : shadow_stream);
+            else if (j - i == 1) issue_one(a);
             else issue_batch(list, i, j, pass);
             ++draws;
             i = j;
         }
         return draws;
+    }
+
+    // The items' vertices placed in the world (and their colours) into the stream, then one draw.
+    void issue_stream(const std::vector<const DrawItem*>& list, size_t i0, size_t i1, GpuStream& st) {
+        const size_t F = size_t(st.floats);
+        size_t total = 0;
+        for (size_t k = i0; k < i1; ++k) total += list[k]->surf->v.size();
+        const bool small = total <= 65536;
+        st.verts.resize(total * F);
+        st.idx16.clear();
+        st.idx32.clear();
+        float* d = st.verts.data();
+        uint32_t base = 0;
+        for (size_t k = i0; k < i1; ++k) {
+            const DrawItem& it = *list[k];
+            const Surface& s = *it.surf;
+            const glm::mat4& m = it.model;
+            const size_t nv = s.v.size();
+            for (size_t v = 0; v < nv; ++v, d += F) {
+                const glm::vec3 p = s.v[v];
+                d[0] = m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0];
+                d[1] = m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1];
+                d[2] = m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2];
+                if (F == 7) {
+                    const glm::vec4 c = v < s.c.size() ? s.c[v] : glm::vec4(1.0f);
+                    d[3] = c.r;
+                    d[4] = c.g;
+                    d[5] = c.b;
+                    d[6] = c.a;
+                }
+            }
+            // A surface without indices is a plain triangle list.
+            const size_t n = size_t(it.gpu->count);
+            for (size_t q = 0; q < n; ++q) {
+                const uint32_t i = base + (s.idx.empty() ? uint32_t(q) : s.idx[q]);
+                if (small) st.idx16.push_back(uint16_t(i));
+                else st.idx32.push_back(i);
+            }
+            base += uint32_t(nv);
+        }
+        const GLsizei stride = GLsizei(F * sizeof(float));
+        if (!st.vao) {
+            glGenVertexArrays(1, &st.vao);
+            glGenBuffers(1, &st.vbo);
+            glGenBuffers(1, &st.ibo);
+            gl::bind_vao(st.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+            glEnableVertexAttribArray(A_POS);
+            glVertexAttribPointer(A_POS, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+            if (F == 7) {
+                glEnableVertexAttribArray(A_COLOR);
+                glVertexAttribPointer(A_COLOR, 4, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, st.ibo);
+            gl::counted(8);
+        }
+        gl::bind_vao(st.vao);
+        const size_t count = small ? st.idx16.size() : st.idx32.size();
+        const size_t vb = st.verts.size() * sizeof(float), ib = small ? count * 2 : count * 4;
+        const void* idx_data = small ? static_cast<const void*>(st.idx16.data()) : st.idx32.data();
+        {
+            gpu::Driver d;
+            // New storage at every send: the draw before may still read the old.
+            if (vb > st.vcap) st.vcap = (vb + vb / 2 + 4095) / 4096 * 4096;
+            if (ib > st.icap) st.icap = (ib + ib / 2 + 4095) / 4096 * 4096;
+            glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(st.vcap), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), st.verts.data());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(st.icap), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), idx_data);
+        }
+        gl::counted(3);
+        gpu::count_upload(int64_t(vb + ib));
+        const int64_t held = int64_t(st.vcap + st.icap);
+        gpu::hold(gpu::Held::Buffers, held - st.bytes);
+        st.bytes = held;
+        // The vertices are in the world already: an identity transform and a white instance colour.
+        static const glm::mat4 identity(1.0f);
+        for (GLuint k = 0; k < 4; ++k) gl::attrib4fv(A_M0 + k, glm::value_ptr(identity[int(k)]));
+        gl::attrib4f(A_ICOLOR, 1, 1, 1, 1);
+        if (F == 3) gl::attrib4f(A_COLOR, 1, 1, 1, 1);
+        {
+            gpu::Driver d;
+            glDrawElements(GL_TRIANGLES, GLsizei(count), small ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+        }
+        gpu::count_draw();
     }
 
     static void issue_one(const DrawItem& it) {
@@ -1049,12 +1213,16 @@ static int draw_casters(Renderer::Impl& I, ShadowMap& m, bool fixed, const glm::
     prog.setm4(prog.view_proj, m.vp);
     prog.setm4(prog.view, view);
     I.pass_list.clear();
-    for (const DrawItem& it : I.items) {
-        if (!it.shadow || it.fixed != fixed || it.bucket != 0 || it.program != 0) continue;
-        if (it.bounded && !in_view(m.vp, it.centre, it.half)) continue;
-        I.pass_list.push_back(&it);
-    }
-    return I.draw_list(I.pass_list, fixed ? 2 : 1, [](const DrawItem&, size_t) {});
+    const int pass = fixed ? 2 : 1;
+    // The casters that go in the stream first, all of them one draw.
+    for (int in_stream = 1; in_stream >= 0; --in_stream)
+        for (const DrawItem& it : I.items) {
+            if (!it.shadow || it.fixed != fixed || it.bucket != 0 || it.program != 0) continue;
+            if (Renderer::Impl::streamed(it, pass) != bool(in_stream)) continue;
+            if (it.bounded && !in_view(m.vp, it.centre, it.half)) continue;
+            I.pass_list.push_back(&it);
+        }
+    return I.draw_list(I.pass_list, pass, [](const DrawItem&, int64_t) {});
 }
 
 void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
@@ -1100,16 +1268,24 @@ void Renderer::draw_scene(Scene& scene, const Camera& camera_in, const Target& t
     // Sort: opaque by program and material; blended far to near; texts by priority, far to near.
     std::sort(I.items.begin(), I.items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.bucket != b.bucket) return a.bucket < b.bucket;
-        if (a.bucket == 0) {
-            if (a.program != b.program) return a.program < b.program;
-            if (a.mat != b.mat) return a.mat < b.mat;
-            if (a.gpu != b.gpu) return a.gpu < b.gpu;  // copies of one surface next to each other
-            return a.order < b.order;
-        }
+        if (a.bucket == 0) return grouped_before(a, b);
         if (a.bucket == 2 && a.priority != b.priority) return a.priority < b.priority;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.order < b.order;
     });
+    // Between two other blended draws, the additive ones that write no depth go grouped as the
+    // opaque ones do: in any order they add up to the same picture.
+    for (size_t i = 0; i < I.items.size();) {
+        auto adds = [&](size_t k) { return I.items[k].bucket == 1 && commutes(*I.items[k].mat); };
+        if (!adds(i)) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < I.items.size() && adds(j)) ++j;
+        std::sort(I.items.begin() + ptrdiff_t(i), I.items.begin() + ptrdiff_t(j), grouped_before);
+        i = j;
+    }
 
     gl::enable(GL_DEPTH_TEST, true);
     gl::depth_func(GL_LEQUAL);
@@ -1250,7 +1426,7 @@ void Renderer::draw_scene(Scene& scene, const Camera& camera_in, const Target& t
         }
         I.pass_list.push_back(&it);
     }
-    auto before = [&](const DrawItem& it, size_t copies) {
+    auto before = [&](const DrawItem& it, int64_t tris) {
         Program& p = it.program == 1 ? I.water : I.voxel;
         if (it.program != current_program) {
             flush_material_count();
@@ -1296,7 +1472,7 @@ void Renderer::draw_scene(Scene& scene, const Camera& camera_in, const Target& t
         p.set4fv(p.modulate, it.modulate);
         ++mat_draws;
         ++stats_.draw_calls;
-        stats_.triangles += int64_t(it.gpu->count / 3) * int64_t(it.instances) * int64_t(copies);
+        stats_.triangles += tris;
     };
     I.draw_list(I.pass_list, 0, before);
     flush_material_count();
