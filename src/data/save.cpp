@@ -159,18 +159,19 @@ std::vector<const MissionDef*> Save::_count_pending() {
     return done;
 }
 
-void Save::hold_run(PendingRun run, int64_t credit, bool same_run) {
+void Save::hold_run(PendingRun run, int64_t credit, bool same_run, bool behind) {
     std::string date = same_run && run_pending ? run_pending->date : std::string();
     // Another run's record still pending (its result was never left): it counts first.
     if (run_pending && !same_run) _count_pending();
     if (run.date.empty()) run.date = date.empty() ? today_here() : date;
     run_pending = std::move(run);
     if (credit > 0) cash = std::max<int64_t>(0, sat_add(cash, credit));
-    save();
+    if (behind) save_behind();
+    else save();
     if (credit > 0) cash_changed.emit(cash);
 }
 
-std::vector<const MissionDef*> Save::count_run(const PendingRun* latest) {
+std::vector<const MissionDef*> Save::count_run(const PendingRun* latest, bool behind) {
     if (latest) {
         PendingRun r = *latest;
         if (run_pending && !run_pending->date.empty()) r.date = run_pending->date;
@@ -178,7 +179,8 @@ std::vector<const MissionDef*> Save::count_run(const PendingRun* latest) {
     }
     if (!run_pending) return {};
     std::vector<const MissionDef*> done = _count_pending();
-    save();
+    if (behind) save_behind();
+    else save();
     return done;
 }
 

@@ -214,6 +214,9 @@ public:
     Signal<> storage_lost;          // when a failed save first sets storage_problem()
 
     explicit Save(SaveOptions opts = {});
+    ~Save();  // waits for its writes behind
+    Save(const Save&) = default;
+    Save& operator=(const Save&) = default;
 
     // Process start: picks the file (test profile on --test-tool), copies the former build's
     // profile in when there is none, loads, names the driver and draws missions as needed.
@@ -226,12 +229,25 @@ public:
     const std::string& path() const { return path_; }
     std::string backup_path() const { return path_ + ".bak"; }
     const std::string& legacy_path() const { return legacy_path_; }
-    void set_path(std::string p) { path_ = std::move(p); prev_good_.clear(); }
+    void set_path(std::string p) {
+        finish_writes();
+        path_ = std::move(p);
+        prev_good_.clear();
+    }
 
     // ---- file
     // Writes the whole profile, then emits changed. False when the write failed (the fields keep
     // their values, so the next save writes them again).
     bool save();
+    // The same write done behind the game's frames (platform/core/behind.h): the text is made
+    // now, the file written on the writer's thread. For writes nobody waits on (a run's end and
+    // its count); a failure is said as save() says it, at the next poll_writes or write.
+    void save_behind();
+    // Takes the outcome of the writes behind that have finished (a failure sets
+    // storage_problem() and emits storage_lost, as a failed save does). Never waits.
+    void poll_writes();
+    // Waits until the writes behind are on the disk, then takes their outcome.
+    void finish_writes();
     LoadResult load_data();
     bool import_legacy(const std::string& source);
     // The writer's text of both sections.
@@ -257,11 +273,12 @@ public:
     // At a run's end: the run's record is kept pending and its cash credited, in one write.
     // `same_run`: a later end of a revived run, whose record replaces the earlier one; any other
     // record still pending is counted first, in the same write.
-    void hold_run(PendingRun run, int64_t cash, bool same_run);
+    // `behind`: the write is done behind the frames (save_behind).
+    void hold_run(PendingRun run, int64_t cash, bool same_run, bool behind = false);
     // Counts the pending run (first replaced by `latest` when given; its date kept): the mission
     // reports in order, the lifetime totals and record_run; then clears it; one write. Returns
     // the missions it completed; nothing happens when no run is pending and none is given.
-    std::vector<const MissionDef*> count_run(const PendingRun* latest = nullptr);
+    std::vector<const MissionDef*> count_run(const PendingRun* latest = nullptr, bool behind = false);
 
     // ---- storage
     // Why the profile can't be kept on disk this session ("" while it can): no data folder, a
@@ -339,6 +356,7 @@ private:
     bool _car_condition(const MissionDef& m) const;
     bool _paint_condition(const MissionDef& m) const;
     bool _write(const std::string& text);
+    void _write_failed(const std::string& error);
     void _read_settings(const ini::Section* s);
     void _write_settings(ini::Section& s) const;
     bool _name_ok(const std::string& name) const;
@@ -352,6 +370,9 @@ private:
     std::string path_;
     std::string legacy_path_;
     std::string prev_good_;     // the text on disk, known good (we wrote or read it)
+    // Writes behind not yet taken; while there are some, only their jobs touch prev_good_.
+    int behind_ = 0;
+    std::string behind_error_;  // the last failure of a write behind, set by its job
     bool write_blocked_ = false;  // an unreadable file could not be moved aside
     std::string storage_problem_;
     bool storage_told_ = false;     // the player has been told about storage_problem_

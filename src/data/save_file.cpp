@@ -12,6 +12,7 @@
 #include "data/name_rules.h"
 #include "data/save_detail.h"
 #include "data/utf8.h"
+#include "platform/core/behind.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 
@@ -87,6 +88,7 @@ bool whole(const Value& v, int64_t* out) {
 }  // namespace
 
 LoadResult Save::start(const std::vector<std::string>& args) {
+    finish_writes();
     // The data folder is made and checked at every start, so the first save can't fail for want
     // of it, and a folder that isn't ours is never read or written.
     storage_problem_.clear();
@@ -169,6 +171,7 @@ std::string Save::_keep_aside(bool move) {
 }
 
 LoadResult Save::load_data() {
+    finish_writes();
     LoadResult r;
     if (path_.empty()) return r;
     r.existed = files::exists(path_);
@@ -218,19 +221,32 @@ LoadResult Save::load_data() {
     return r;
 }
 
-bool Save::_write(const std::string& text) {
-    if (path_.empty() || write_blocked_) return false;
-    if (!prev_good_.empty() && prev_good_ != text && files::exists(path_)) {
-        // The file on disk is known good: keep it as the backup. A hard link costs nothing; where
-        // the file system has none, write the copy.
-        if (!files::link_over(path_, backup_path())) files::write_atomic(backup_path(), prev_good_);
+namespace {
+// The profile's file written whole; the text on disk before it, known good, becomes the backup.
+bool write_profile(const std::string& path, const std::string& backup, const std::string& prev_good,
+                   const std::string& text, std::string* error) {
+    if (!prev_good.empty() && prev_good != text && files::exists(path)) {
+        // A hard link costs nothing; where the file system has none, write the copy.
+        if (!files::link_over(path, backup)) files::write_atomic(backup, prev_good);
     }
+    return files::write_atomic(path, text, error);
+}
+}  // namespace
+
+Save::~Save() { finish_writes(); }
+
+void Save::_write_failed(const std::string& error) {
+    if (!storage_problem_.empty()) return;
+    storage_problem_ = "cannot write " + path_ + ": " + error;
+    storage_lost.emit();
+}
+
+bool Save::_write(const std::string& text) {
+    finish_writes();  // a write behind goes to the disk first
+    if (path_.empty() || write_blocked_) return false;
     std::string error;
-    if (!files::write_atomic(path_, text, &error)) {
-        if (storage_problem_.empty()) {
-            storage_problem_ = "cannot write " + path_ + ": " + error;
-            storage_lost.emit();
-        }
+    if (!write_profile(path_, backup_path(), prev_good_, text, &error)) {
+        _write_failed(error);
         return false;
     }
     prev_good_ = text;
@@ -241,6 +257,37 @@ bool Save::save() {
     bool ok = _write(file_text());
     changed.emit();
     return ok;
+}
+
+void Save::save_behind() {
+    if (!path_.empty() && !write_blocked_) {
+        ++behind_;
+        behind::post([this, path = path_, backup = backup_path(), text = file_text()] {
+            // Jobs run one after the other, and this profile touches prev_good_ only once they
+            // are done: the job is its only user meanwhile.
+            std::string error;
+            if (write_profile(path, backup, prev_good_, text, &error)) prev_good_ = text;
+            else behind_error_ = error;
+        });
+    }
+    changed.emit();
+}
+
+void Save::poll_writes() {
+    if (behind_ == 0 || behind::pending() > 0) return;
+    // Every job has finished: what they wrote is visible here after the writer's own lock.
+    behind_ = 0;
+    if (!behind_error_.empty()) {
+        const std::string error = std::move(behind_error_);
+        behind_error_.clear();
+        _write_failed(error);
+    }
+}
+
+void Save::finish_writes() {
+    if (behind_ == 0) return;
+    behind::wait();
+    poll_writes();
 }
 
 void Save::_write_settings(ini::Section& s) const {

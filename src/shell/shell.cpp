@@ -149,7 +149,7 @@ std::vector<std::string> SaveProfile::mission_report(const std::string& kind, in
 
 std::vector<std::string> SaveProfile::count_run(const PendingRun& latest) {
     std::vector<std::string> out;
-    for (const MissionDef* m : s_.count_run(&latest))
+    for (const MissionDef* m : s_.count_run(&latest, true))
         if (m) out.push_back(std::string(m->type));
     return out;
 }
@@ -1008,6 +1008,7 @@ void Main::tick(double dt) {
 }
 
 void Main::frame(double real_dt) {
+    save_.poll_writes();
     _life_frame(real_dt);
     _travel_frame(real_dt);
     _press_frame();

@@ -63,7 +63,9 @@ public:
     void add_cash(int n) override { s_.add_cash(n); }
     bool spend(int n) override { return s_.spend(n); }
     std::vector<std::string> mission_report(const std::string& kind, int value, bool cumulative) override;
-    void hold_run(const PendingRun& run, int cash, bool same_run) override { s_.hold_run(run, cash, same_run); }
+    // A run's end and its count are written behind the frames: the result and the next run's
+    // start never wait for the disk.
+    void hold_run(const PendingRun& run, int cash, bool same_run) override { s_.hold_run(run, cash, same_run, true); }
     std::vector<std::string> count_run(const PendingRun& latest) override;
 
 private:

@@ -1,7 +1,7 @@
 // A finished run is counted once whatever the player or the device does next: retry, home, a
 // quit from the pause, a revive, the window closed on the result, or the process killed there
-// and started again. A kill is what it leaves on disk: the profile file as it stands, read by a
-// fresh profile in a new start.
+// and started again. A kill is what it leaves on disk: the profile file as it stands once the
+// frame's writes behind it are done, read by a fresh profile in a new start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,6 +75,7 @@ struct RunEnd : ::testing::Test {
     // The process killed now: the profile file as it is, read by a new start elsewhere. Returns
     // that profile's runs, after checking that a second start counts nothing more.
     int64_t runs_after_kill() {
+        if (save) save->finish_writes();
         const auto copy = dir / ("killed" + std::to_string(++kills));
         std::filesystem::create_directories(copy);
         std::filesystem::copy_file(dir / "data" / "save.cfg", copy / "save.cfg");
@@ -138,6 +139,7 @@ TEST_F(RunEnd, EveryWayOutOfARunCountsItOnce) {
         ASSERT_EQ(shell->state, Main::St::PLAY);
         end_a_run(25);
         // At the end: the cash and the pending record in one write; nothing counted yet.
+        save->finish_writes();
         const std::string text = files::read_text((dir / "data" / "save.cfg").string()).value_or("");
         EXPECT_NE(text.find("\ncash=25\n"), std::string::npos);
         EXPECT_NE(text.find("\nrun_pending={\n"), std::string::npos);

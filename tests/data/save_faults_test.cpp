@@ -294,6 +294,39 @@ TEST_F(SaveTest, AWriteThatFailsLaterIsSaidOnceAndRetried) {
     EXPECT_TRUE(files_starting(files::user_dir(), "save.cfg.tmp").empty());
 }
 
+// A run's end and its count are written behind the frames: whole, in the order asked, the last
+// good file kept as the backup as a save in place keeps it, and a failure said once as a failed
+// save says it.
+TEST_F(SaveTest, WritesBehindLandWholeInOrderAndAFailureIsSaidOnce) {
+    auto s = started();
+    const std::string before = read(profile_path());
+    s->hold_run(a_run(900), 25, false, true);
+    s->count_run(nullptr, true);
+    s->finish_writes();
+    EXPECT_EQ(read(profile_path()), s->file_text());
+    EXPECT_NE(read(s->backup_path()).find("\nrun_pending={\n"), std::string::npos) << "the held run's file";
+    EXPECT_EQ(s->runs, 1);
+    // A save in place after one behind waits for it: the later text is the one on the disk.
+    s->hold_run(a_run(400), 5, false, true);
+    s->add_cash(3);
+    EXPECT_EQ(read(profile_path()), s->file_text());
+    EXPECT_NE(read(profile_path()), before);
+
+    int lost = 0;
+    s->storage_lost.connect([&] { ++lost; });
+    {
+        FileSizeLimit full(64);
+        s->count_run(nullptr, true);
+        s->save_behind();
+        s->finish_writes();
+    }
+    EXPECT_EQ(lost, 1);
+    EXPECT_NE(s->storage_problem().find("cannot write"), std::string::npos) << s->storage_problem();
+    EXPECT_TRUE(files_starting(files::user_dir(), "save.cfg.tmp").empty());
+    EXPECT_TRUE(s->save()) << "room again: the next save writes everything";
+    EXPECT_EQ(read(profile_path()), s->file_text());
+}
+
 TEST_F(SaveTest, StartMakesThePrivateFolderAndClearsStaleTemporaryFiles) {
     started();
     write(files::user_dir() + "/save.cfg.tmp-999999999-0123456789abcdef", "[p]\n\ncash=1\n");
