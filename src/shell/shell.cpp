@@ -678,7 +678,7 @@ void Main::_dev_screen() {
 
 // ---------------------------------------------------------------- states
 
-void Main::_to_menu() {
+void Main::_to_menu(bool reset) {
     state = St::MENU;
     if (intro_waiting_) {
         intro_waiting_ = false;
@@ -694,7 +694,7 @@ void Main::_to_menu() {
     app_.set_paused(false);
     app_.set_time_scale(1.0);
     end_beat_t_ = -1;
-    _reset_world();
+    if (reset) _reset_world();
     City::warm_sign_texts();  // the theme may have changed
     if (hud_) {
         hud_->visible = false;
@@ -835,13 +835,38 @@ void Main::_commit_run() {
 }
 
 void Main::retry() {
+    if (retry_stage_ != 0) return;
     _commit_run();
-    _close_screen();
-    _to_menu();
-    start_game(false);
+    // The old run's teardown and the new run's build each take a frame of their own, behind the
+    // result and the last picture of the bust scene, so that no frame does both.
+    retry_stage_ = 1;
+}
+
+bool Main::_retry_frame() {
+    switch (retry_stage_) {
+        case 1:
+            world.let_go();
+            scene.sync();  // the cars' nodes leave the scene
+            scene.scene.end_frame();
+            if (gl_ok_) renderer_->release_now();
+            retry_stage_ = 2;
+            return true;
+        case 2:
+            _reset_world();
+            retry_stage_ = 3;
+            return true;
+        case 3:
+            retry_stage_ = 0;
+            _close_screen();
+            _to_menu(false);
+            start_game(false);
+            return false;
+        default: return false;
+    }
 }
 
 void Main::go_home(bool pick_city) {
+    if (retry_stage_ != 0) return;
     const RunSummary last = book.over_info();
     _commit_run();
     _to_menu();
@@ -881,7 +906,7 @@ void Main::quit_run() {
 }
 
 bool Main::revive(bool by_video) {
-    if (in_match()) return false;  // an online race is not continued
+    if (in_match() || retry_stage_ != 0) return false;  // an online race is not continued, nor a run let go
     if (!book.revive(by_video, state == St::OVER, profile_, *reporter_)) return false;
     _close_screen();
     app_.set_time_scale(1.0);
@@ -904,7 +929,7 @@ void Main::revive_with_ad() {
 void Main::double_cash_with_ad() {
     if (!book.can_double(state == St::OVER) || !watch_rewarded) return;
     watch_rewarded([this, h = life_.handle()](bool rewarded) {
-        if (!h.alive() || !rewarded) return;
+        if (!h.alive() || !rewarded || retry_stage_ != 0) return;
         const int bonus = book.double_cash(state == St::OVER, profile_);
         if (bonus <= 0) return;
         _sound("reward");
@@ -995,6 +1020,7 @@ bool Main::_scripted_steer() const {
 }
 
 void Main::tick(double dt) {
+    if (retry_stage_ != 0) return;  // the world is being let go or built
     if (_scripted_steer() && state == St::PLAY) {
         const int64_t per = static_cast<int64_t>(opts_.autosteer * 60);
         world.input_steer = (per > 0 && autosteer_tick_ % per < per / 4) ? 1 : 0;
@@ -1009,6 +1035,7 @@ void Main::tick(double dt) {
 
 void Main::frame(double real_dt) {
     save_.poll_writes();
+    const bool held = _retry_frame();
     _life_frame(real_dt);
     _travel_frame(real_dt);
     _press_frame();
@@ -1046,7 +1073,7 @@ void Main::frame(double real_dt) {
         const float mid = host_->view_size().x * 0.5f;
         world.input_steer = steer_value(state == St::PLAY && !paused(), touches_, mid, key_left_, key_right_);
     }
-    if (!paused()) world.frame(real_dt);
+    if (!paused() && !held) world.frame(real_dt);
     _refresh_hud(real_dt);
     const float fdt = static_cast<float>(real_dt);
     if (menu_) menu_->step(fdt);
@@ -1072,7 +1099,7 @@ void Main::frame(double real_dt) {
     }
     _step_letterbox(real_dt);
     ui::Tweens::main().step(static_cast<float>(real_dt));
-    scene.sync();
+    if (!held) scene.sync();
 }
 
 void Main::draw(int width, int height) {
@@ -1083,7 +1110,10 @@ void Main::draw(int width, int height) {
     // The next run's blocks, built while a result shows, go to the GPU a block a frame.
     if (gl_ok_)
         for (const MeshPtr& m : world.city().take_prepared_meshes(1)) renderer_->upload_ahead(m);
-    if (gl_ok_) renderer_->render_to_screen(scene.scene, world.cam, width, height);
+    // While a retry lets the old run go and builds the new one, the result stands over the last
+    // picture of the bust scene, kept from the frame the retry was asked in.
+    if (gl_ok_ && !(retry_stage_ >= 2 && renderer_->show_kept(width, height)))
+        renderer_->render_to_screen(scene.scene, world.cam, width, height, retry_stage_ == 1);
     scene.scene.end_frame();
     if (ui_ready_) {
         host_->layout();
@@ -1096,6 +1126,7 @@ void Main::draw(int width, int height) {
 void Main::event(const SDL_Event& e) {
     const int w = app_.drawable_width(), h = app_.drawable_height();
     if (_life_event(e)) return;
+    if (retry_stage_ != 0) return;  // the result's buttons are done with for the three frames of a retry
     if (world.intro_t >= 0) return;
     // While a text field is being typed in, the keys are its own (a letter or a space is no
     // steering, pause or bail key); Escape and Tab still act as the pause key.

@@ -67,11 +67,15 @@ double City::view_distance(const glm::dvec2& f, const glm::dvec2& p) const {
     return glm::length(s);
 }
 
-void City::setup(int64_t seed) {
-    world_seed = seed;
+void City::let_go() {
     for (auto& [k, ch] : chunks) ch->node->queue_free();
     chunks.clear();
     load_order.clear();
+}
+
+void City::setup(int64_t seed) {
+    world_seed = seed;
+    let_go();
     // Chunks built ahead for another city are of no use now.
     if (!prepared_.fits(seed, night, shadows)) prepared_ = Prepared{};
 }

@@ -95,6 +95,9 @@ public:
 
     // ---- set-up and streaming ----
     void setup(int64_t seed);
+    // Lets go of every streamed chunk (their nodes leave the scene at its next sweep); the
+    // chunks built ahead for the next run stay.
+    void let_go();
     // Builds up to `budget` missing chunks, nearest first, then frees the far ones. Returns how
     // many were built.
     int update_stream(const glm::dvec2& focus, int budget = 1);

@@ -27,6 +27,8 @@ public:
     virtual ~ChaseCity() = default;
     virtual void set_night(bool night) = 0;
     virtual void setup(int32_t seed) = 0;
+    // Lets go of what is streamed (a new setup streams again); what was built ahead stays.
+    virtual void let_go() {}
     virtual int update_stream(chase::Vec2 focus, int budget) = 0;
     // Builds ahead what a stream at `focus` in a city of `seed` would load at once (City::prepare);
     // returns how many chunks it built. The scene meshes of chunks so built, for the renderer.
@@ -84,6 +86,7 @@ public:
     bool break_prop(const PropInst& prop, chase::Vec2 vel) override { return city.break_prop(prop, glm::dvec2(vel)); }
     void set_night(bool night) override { city.night = night; }
     void setup(int32_t seed) override { city.setup(seed); }
+    void let_go() override { city.let_go(); }
     int update_stream(chase::Vec2 focus, int budget) override { return city.update_stream(glm::dvec2(focus), budget); }
     int prepare(chase::Vec2 focus, int32_t seed, bool night, int budget) override {
         return city.prepare(glm::dvec2(focus), seed, night, budget);

@@ -243,16 +243,25 @@ void World::_resolve_start() {
     start_ang_ = p.heading;
 }
 
-void World::reset(int car_index) {
-    // 1. Free the run; the vehicle meshes it drew stay for this start to find, until it is built.
+void World::let_go() {
     _free_run();
-    CarModels::begin_run();
     if (actors) actors->reset();
     if (fx) fx->clear();
     if (peds) peds->clear_all();
     if (_intro_runner && _intro_runner->fig.node) _intro_runner->fig.node->detach();
     _intro_runner.reset();
     _intro_path.clear();
+    city_->let_go();
+    _flush_removed();
+    running = false;
+    chasing = false;
+}
+
+void World::reset(int car_index) {
+    // 1. Free the run (when let_go has not already); the vehicle meshes it drew stay for this
+    // start to find, until it is built.
+    let_go();
+    CarModels::begin_run();
     intro_t = -1;
     _intro_door_t = -1;
     _intro_horn = false;

@@ -105,6 +105,10 @@ public:
 
     // ---- operations ----
     void reset(int car_index);
+    // Lets go of the run: its cars, figures, effects, walkers and streamed blocks (their nodes
+    // leave the scene at its next sweep); nothing ticks until the next reset, which then builds
+    // the new run alone. The meshes its vehicles drew stay for that reset's start to find.
+    void let_go();
     void start_chase();
     void tick(double dt);
     // `chase_pos` and `chase_vel` (the police target) are fields kept current through the tick.

@@ -116,6 +116,7 @@ struct GpuGraveyard {
     std::vector<GLuint> buffers, vaos, textures, fbos, rbos;
     void flush() {
         std::lock_guard<std::mutex> lock(m);
+        gpu::Driver d;  // the deletes are the driver's work
         if (!buffers.empty()) glDeleteBuffers(GLsizei(buffers.size()), buffers.data());
         if (!vaos.empty()) glDeleteVertexArrays(GLsizei(vaos.size()), vaos.data());
         if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
@@ -570,9 +571,17 @@ struct Renderer::Impl {
     }
     static uint64_t contents_hash(const Mesh& m) {
         uint64_t h = 1469598103934665603ull;
+        // Eight bytes a step: a car's arrays (some 50 KB) hash in a few microseconds.
         auto mix = [&](const void* p, size_t bytes) {
             const unsigned char* c = static_cast<const unsigned char*>(p);
-            for (size_t k = 0; k < bytes; ++k) h = (h ^ c[k]) * 1099511628211ull;
+            size_t k = 0;
+            for (; k + 8 <= bytes; k += 8) {
+                uint64_t w;
+                std::memcpy(&w, c + k, 8);
+                h = (h ^ w) * 1099511628211ull;
+                h ^= h >> 29;
+            }
+            for (; k < bytes; ++k) h = (h ^ c[k]) * 1099511628211ull;
         };
         for (const Surface& s : m.surfaces) {
             const uintptr_t mat = reinterpret_cast<uintptr_t>(s.material.get());
@@ -1494,12 +1503,18 @@ void Renderer::draw_scene(Scene& scene, const Camera& camera_in, const Target& t
     I.textures.drop_dead();
 }
 
-void Renderer::render_to_screen(Scene& scene, const Camera& camera, int width, int height) {
+void Renderer::render_to_screen(Scene& scene, const Camera& camera, int width, int height, bool keep) {
     if (!ready_ || width <= 0 || height <= 0) return;
     alive_->flush();
     FrameCaps c = impl_->caps;
     c.want_samples = msaa_;
     path_ = choose_frame_path(c);
+    kept_ = false;
+    if (path_ == FramePath::Direct && keep) {
+        // Drawn into the internal view this once, so that the picture outlives the frame.
+        c.window_srgb = false;
+        path_ = choose_frame_path(c);
+    }
     if (path_ == FramePath::Direct) {
         // Straight into the window: it resolves its own samples, and nothing is copied.
         screen_.reset();
@@ -1521,6 +1536,20 @@ void Renderer::render_to_screen(Scene& scene, const Camera& camera, int width, i
     screen_->set_msaa(msaa_);
     render(scene, camera, *screen_);
     if (!screen_->drawn()) return;
+    kept_ = keep;
+    copy_to_window(width, height);
+}
+
+bool Renderer::show_kept(int width, int height) {
+    if (!ready_ || !kept_ || !screen_ || !screen_->drawn() || screen_->width() != width || screen_->height() != height)
+        return false;
+    alive_->flush();
+    stats_.clear();
+    copy_to_window(width, height);
+    return true;
+}
+
+void Renderer::copy_to_window(int width, int height) {
     // A blit from the sRGB picture would decode it on the way to a window framebuffer that keeps
     // plain bytes; the copy pass encodes it again. It covers every pixel, so the window's old
     // contents need not be loaded.

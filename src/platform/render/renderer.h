@@ -130,7 +130,12 @@ public:
     // One frame onto the window framebuffer (0) of that size, through an internal view so that
     // multisampling can be switched while running (set_msaa); the view's sRGB picture is copied
     // over by a small pass that encodes it again, leaving blending, depth test and culling off.
-    void render_to_screen(Scene& scene, const Camera& camera, int width, int height);
+    // `keep`: the picture is kept for show_kept (that frame goes through the internal view, also
+    // where the window could take it straight).
+    void render_to_screen(Scene& scene, const Camera& camera, int width, int height, bool keep = false);
+    // Shows the picture the last kept frame drew again, without drawing a scene: false when
+    // none is kept at that size.
+    bool show_kept(int width, int height);
     // Sends a mesh to the GPU now, ahead of the frame that first draws it.
     void upload_ahead(const MeshPtr& mesh);
     void set_msaa(int samples) { msaa_ = samples; }
@@ -160,6 +165,8 @@ private:
         enum class Discard { Depth, DepthStencil, ColorDepth } discard = Discard::Depth;
     };
     void draw_scene(Scene& scene, const Camera& camera, const Target& target);
+    void copy_to_window(int width, int height);
+    bool kept_ = false;  // the internal view holds a kept picture
     std::unique_ptr<Impl> impl_;
     FramePath path_ = FramePath::Resolve;
     // GPU objects hand their GL names here when they die; they are deleted at the next frame on

@@ -81,7 +81,10 @@ GLuint TextureStore::get(const std::shared_ptr<const Image>& img, bool glyph_pag
 void TextureStore::drop_dead() {
     for (auto it = tex_.begin(); it != tex_.end();) {
         if (it->second.img.expired()) {
-            glDeleteTextures(1, &it->second.id);
+            {
+                gpu::Driver d;
+                glDeleteTextures(1, &it->second.id);
+            }
             gl::forget_texture(it->second.id);
             gpu::hold(gpu::Held::Textures, -it->second.bytes);
             it = tex_.erase(it);
