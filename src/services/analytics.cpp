@@ -28,17 +28,26 @@ void Analytics::start(bool phone, bool dev_run, AnalyticsSdk* sdk, Ads* ads, con
     active_ = true;
 }
 
+Analytics::~Analytics() {
+    if (log_) std::fclose(log_);
+}
+
 void Analytics::record(AnalyticsEvent e) {
     if (!log_path.empty() && write_failures_ == 0) {
-        std::FILE* f = std::fopen(log_path.c_str(), "ab");
+        if (!log_ || log_open_ != log_path) {
+            if (log_) std::fclose(log_);
+            log_ = std::fopen(log_path.c_str(), "ab");
+            log_open_ = log_path;
+        }
+        std::FILE* f = log_;
         bool ok = f != nullptr;
         if (f) {
             // One event a line, whatever the event's texts hold (a crash context's texts come
-            // from a file on the device).
+            // from a file on the device); on the disk as soon as it is written.
             const std::string kind = log_escape(e.kind), id = log_escape(e.id);
             if (e.value) ok = std::fprintf(f, "%s %s %.6g\n", kind.c_str(), id.c_str(), *e.value) > 0;
             else ok = std::fprintf(f, "%s %s\n", kind.c_str(), id.c_str()) > 0;
-            ok = (std::fclose(f) == 0) && ok;
+            ok = (std::fflush(f) == 0) && ok;
         }
         if (!ok) ++write_failures_;
     }

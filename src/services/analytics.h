@@ -57,6 +57,10 @@ public:
     // raises "ad:rewarded".
     void start(bool phone, bool dev_run, AnalyticsSdk* sdk, Ads* ads, const std::string& version,
                const Settings& settings);
+    Analytics() = default;
+    ~Analytics();
+    Analytics(const Analytics&) = delete;
+    Analytics& operator=(const Analytics&) = delete;
     bool active() const { return active_; }
 
     std::string log_path;  // development runs: every event raised is appended here
@@ -80,6 +84,10 @@ private:
     AnalyticsSdk* sdk_ = nullptr;
     std::deque<AnalyticsEvent> events_;
     int write_failures_ = 0;
+    // The log stays open from one event to the next (an event is then one write, not an open, a
+    // write and a close), and is opened again when log_path changes.
+    std::FILE* log_ = nullptr;
+    std::string log_open_;
     Lifetime life_;
 };
 

@@ -837,8 +837,8 @@ void Main::_commit_run() {
 void Main::retry() {
     if (retry_stage_ != 0) return;
     _commit_run();
-    // The old run's teardown and the new run's build each take a frame of their own, behind the
-    // result and the last picture of the bust scene, so that no frame does both.
+    // The old run's teardown, the new run's build and its first sending to the GPU each take a
+    // frame of their own, behind the result and the last picture of the bust scene.
     retry_stage_ = 1;
 }
 
@@ -856,6 +856,12 @@ bool Main::_retry_frame() {
             retry_stage_ = 3;
             return true;
         case 3:
+            // Its meshes and its blocks' shadows go to the GPU now rather than in its first frame.
+            scene.sync();
+            if (gl_ok_) renderer_->prepare(scene.scene, world.cam, app_.drawable_width(), app_.drawable_height());
+            retry_stage_ = 4;
+            return true;
+        case 4:
             retry_stage_ = 0;
             _close_screen();
             _to_menu(false);

@@ -207,9 +207,9 @@ private:
     void _to_menu(bool reset = true);
     // Resets the world for a new run and lets the old run's nodes and GPU memory go at once.
     void _reset_world();
-    // A retry goes over three frames under its result, which shows the last picture of the bust
-    // scene meanwhile: the old run is let go, then the new run built, then it starts. Returns
-    // true on a frame the world neither ticks nor draws.
+    // A retry goes over four frames under its result, which shows the last picture of the bust
+    // scene meanwhile: the old run is let go, the new run built, its meshes and shadows sent to
+    // the GPU, then it starts. Returns true on a frame the world neither ticks nor draws.
     bool _retry_frame();
     // A developer's scripted session (autostarted or a scripted match) steers by --autosteer.
     bool _scripted_steer() const;
@@ -317,7 +317,7 @@ private:
     std::map<int, float> touches_;
     bool key_left_ = false, key_right_ = false;
     int session_runs_ = 0, session_5star_ = 0;
-    int retry_stage_ = 0;  // 0 none; 1 the old run goes next, 2 the new run is built next, 3 it starts next
+    int retry_stage_ = 0;  // 0 none; the next frame of a retry: 1 let go, 2 build, 3 send, 4 start
     double end_beat_t_ = -1;  // real seconds left of the slow-motion beat
     int64_t autosteer_tick_ = 0;
     double autoretry_t_ = 0;  // real seconds the result has been up

@@ -109,10 +109,10 @@ TEST_F(ShellFixture, StartBustReviveEndRetryCommitsOnce) {
     const int64_t runs = save->runs;
     shell->retry();
     EXPECT_EQ(save->runs, runs + 1);  // counted as it is asked for
-    // The result stands while the old run goes and the new one is built; it starts on the third
-    // frame, and nothing of the result's answers anything meanwhile.
+    // The result stands while the old run goes and the new one is built and sent; it starts on
+    // the fourth frame, and nothing of the result's answers anything meanwhile.
     EXPECT_EQ(shell->state, Main::St::OVER);
-    frames(2);
+    frames(3);
     EXPECT_EQ(shell->state, Main::St::OVER);
     EXPECT_FALSE(shell->revive(true));
     shell->go_home();
@@ -176,7 +176,7 @@ TEST_F(ShellFixture, IntroWalkPlaysBeforeTheChaseFromTheMenuOnly) {
     shell->world._end("busted");
     shell->frame(1.0);
     shell->retry();
-    frames(3);
+    frames(4);
     EXPECT_TRUE(shell->world.chasing);
     EXPECT_FALSE(shell->world.game_ended);
     EXPECT_EQ(shell->world.intro_t, -1);

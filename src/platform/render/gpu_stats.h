@@ -36,21 +36,30 @@ int64_t held(Held kind);
 int64_t held_total();
 
 // Thread CPU time spent in the driver: a Driver value measures its own lifetime when timing is
-// on (set_timing), and does nothing otherwise.
+// on (set_timing), and does nothing otherwise. One inside another counts once (the outer one).
 void set_timing(bool on);
 bool timing();
 int64_t thread_cpu_ns();
 class Driver {
 public:
-    Driver() : t0_(timing() ? thread_cpu_ns() : -1) {}
+    Driver() {
+        if (!timing()) return;
+        on_ = true;
+        if (depth()++ == 0) t0_ = thread_cpu_ns();
+    }
     ~Driver() {
-        if (t0_ >= 0) frame().driver_ns += thread_cpu_ns() - t0_;
+        if (on_ && --depth() == 0) frame().driver_ns += thread_cpu_ns() - t0_;
     }
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
 
 private:
-    int64_t t0_;
+    static int& depth() {
+        thread_local int d = 0;
+        return d;
+    }
+    int64_t t0_ = 0;
+    bool on_ = false;
 };
 
 }  // namespace zb::gpu

@@ -626,13 +626,13 @@ struct Renderer::Impl {
             // is repacked on the CPU. A missing or short array is sent with its defaults.
             const size_t sizes[4] = {nv * 12, nv * 12, nv * 16, nv * 8};
             const size_t total = sizes[0] + sizes[1] + sizes[2] + sizes[3];
-            glGenVertexArrays(1, &gs.vao);
-            glGenBuffers(1, &gs.vbo);
-            glGenBuffers(1, &gs.ibo);
-            gl::bind_vao(gs.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, gs.vbo);
             {
-                gpu::Driver d;
+                gpu::Driver d;  // the calls that make and fill the buffers are the driver's work
+                glGenVertexArrays(1, &gs.vao);
+                glGenBuffers(1, &gs.vbo);
+                glGenBuffers(1, &gs.ibo);
+                gl::bind_vao(gs.vao);
+                glBindBuffer(GL_ARRAY_BUFFER, gs.vbo);
                 glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(total), nullptr, GL_STATIC_DRAW);
                 if (nv) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizes[0]), s.v.data());
             }
@@ -664,7 +664,10 @@ struct Renderer::Impl {
                     scratch.insert(scratch.end(), {uv.x, uv.y});
                 }
             });
-            bind_vertex_layout(gs);
+            {
+                gpu::Driver d;
+                bind_vertex_layout(gs);
+            }
             // Indices that point past the vertex arrays would read outside the buffer: such
             // triangles are dropped (the mesh's own array goes as it is when all are good).
             const uint32_t* idx_data = s.idx.data();
@@ -685,12 +688,12 @@ struct Renderer::Impl {
                 idx_data = idx.data();
                 idx_count = idx.size();
             }
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gs.ibo);
             {
                 gpu::Driver d;
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gs.ibo);
                 glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx_count * sizeof(uint32_t)), idx_data, GL_STATIC_DRAW);
+                gl::bind_vao(0);
             }
-            gl::bind_vao(0);
             gl::counted(12);
             gs.count = GLsizei(idx_count);
             gs.streamable = good && nv <= STREAM_MAX_VERTICES;
@@ -742,6 +745,7 @@ struct Renderer::Impl {
             g = in.gpu.get();
             g->ctx = alive;
             g->owner = owner;
+            gpu::Driver d;
             glGenBuffers(1, &g->buf);
         }
         const bool moved = g->model != model;
@@ -765,6 +769,7 @@ struct Renderer::Impl {
                     const glm::vec4 c = i < in.color.size() ? in.color[i] : glm::vec4(1);
                     std::memcpy(d + 16, glm::value_ptr(c), 4 * sizeof(float));
                 }
+                gpu::Driver d;
                 glBindBuffer(GL_ARRAY_BUFFER, g->buf);
                 if (total > g->capacity) {
                     g->capacity = total;
@@ -788,6 +793,7 @@ struct Renderer::Impl {
             g->seen_visible = in.visible;
         }
         if (g->mesh != gm || g->mesh_version != mesh.version || g->vaos.size() != gm->surfs.size()) {
+            gpu::Driver driver;
             g->free_vaos();
             g->vaos.resize(gm->surfs.size());
             glGenVertexArrays(GLsizei(g->vaos.size()), g->vaos.data());
@@ -1262,7 +1268,7 @@ void Renderer::render(Scene& scene, const Camera& camera_in, View& target) {
     target.drawn_ = true;
 }
 
-void Renderer::draw_scene(Scene& scene, const Camera& camera_in, const Target& target) {
+void Renderer::draw_scene(Scene& scene, const Camera& camera_in, const Target& target, bool colour) {
     Impl& I = *impl_;
     Camera cam = camera_in;
     cam.viewport = {target.w, target.h};
@@ -1355,8 +1361,8 @@ void Renderer::draw_scene(Scene& scene, const Camera& camera_in, const Target& t
                 I.fixed_valid = true;
                 ++I.fixed_redraws;
             }
-            moving_shadows = draw_casters(I, I.moving_map, false, view) > 0;
-            if (!moving_shadows) {
+            moving_shadows = colour && draw_casters(I, I.moving_map, false, view) > 0;
+            if (!moving_shadows && colour) {
                 // An empty map: nothing to keep of it.
                 const GLenum what = GL_DEPTH_ATTACHMENT;
                 glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &what);
@@ -1366,6 +1372,12 @@ void Renderer::draw_scene(Scene& scene, const Camera& camera_in, const Target& t
     stats_.shadow_draw_calls = int(gpu::frame().draws) - draws_before;
     stats_.draw_calls += stats_.shadow_draw_calls;
     stats_.fixed_shadow_redraws = I.fixed_redraws;
+    if (!colour) {
+        gl::enable(GL_CULL_FACE, false);
+        gl::enable(GL_DEPTH_TEST, false);
+        gl::front_face(GL_CCW);
+        return;
+    }
 
     // ---- colour pass ----
     gl::bind_framebuffer(GL_FRAMEBUFFER, target.fbo);
@@ -1572,6 +1584,15 @@ void Renderer::copy_to_window(int width, int height) {
     }
     gpu::count_draw();
     ++stats_.draw_calls;
+}
+
+void Renderer::prepare(Scene& scene, const Camera& camera, int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0) return;
+    alive_->flush();
+    Target t;
+    t.w = width;
+    t.h = height;
+    draw_scene(scene, camera, t, false);
 }
 
 void Renderer::upload_ahead(const MeshPtr& mesh) {

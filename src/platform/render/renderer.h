@@ -138,6 +138,9 @@ public:
     bool show_kept(int width, int height);
     // Sends a mesh to the GPU now, ahead of the frame that first draws it.
     void upload_ahead(const MeshPtr& mesh);
+    // Does now what the next frame of the scene would do first and draws nothing: every mesh and
+    // instance buffer sent, the fixed casters' shadows drawn into their cached map.
+    void prepare(Scene& scene, const Camera& camera, int width, int height);
     void set_msaa(int samples) { msaa_ = samples; }
     int msaa() const { return msaa_; }
     // Vertex, index and instance buffer bytes alive on the GPU (every renderer of the process).
@@ -164,7 +167,8 @@ private:
         int w = 0, h = 0;
         enum class Discard { Depth, DepthStencil, ColorDepth } discard = Discard::Depth;
     };
-    void draw_scene(Scene& scene, const Camera& camera, const Target& target);
+    // `colour` off: everything before the colour pass but the moving casters' map (prepare).
+    void draw_scene(Scene& scene, const Camera& camera, const Target& target, bool colour = true);
     void copy_to_window(int width, int height);
     bool kept_ = false;  // the internal view holds a kept picture
     std::unique_ptr<Impl> impl_;
