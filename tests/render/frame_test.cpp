@@ -220,6 +220,20 @@ TEST(RunCache, ARunKeepsWhatItsStartAskedFor) {
     EXPECT_EQ(c.size(), 0u);
 }
 
+// Once a run has ended, a cache of handles keeps what someone still shows, whatever run asked.
+TEST(RunCache, AfterARunsEndOnlyWhatIsShownStays) {
+    zb::RunCache<std::shared_ptr<int>> c;
+    auto shown = std::make_shared<int>(1);
+    c.put("shown", shown);
+    c.put("met", std::make_shared<int>(2));  // a car that has left the scene
+    zb::run_cache::drop_unheld();
+    EXPECT_NE(c.find("shown"), nullptr);
+    EXPECT_EQ(c.find("met"), nullptr);
+    shown.reset();
+    zb::run_cache::drop_unheld();
+    EXPECT_EQ(c.size(), 0u);
+}
+
 // A sunlit scene with a fixed block (the city) and a moving one (a car).
 struct ShadowFixture {
     zb::Scene scene;
@@ -468,6 +482,110 @@ void chase_hard(zb::World& world, int ticks, Each&& each) {
     }
 }
 
+// A world of match seeds from 1 on, reset on the first whose run is at night.
+void reset_at_night(zb::World& world) {
+    zb::World::match_cfg = zb::MatchConfig{};
+    zb::World::match_cfg.active = true;
+    zb::World::match_cfg.city = "tehran";
+    for (int seed = 1; seed < 200; ++seed) {
+        zb::World::match_cfg.seed = seed;
+        world.reset(0);
+        if (world.night) return;
+    }
+}
+
+// A five-star chase at night, in both orientations, draws within its budget: the moving
+// shadows in one or two calls whatever the number of cars, and the whole scene well within
+// the hundred calls a phone's frame is given (the display adds a few). Before, every vehicle
+// was a call in each pass, and its lamps, beams and light bars a call each.
+TEST(DrawBudget, AFiveStarNightChaseInBothOrientations) {
+    NEED_GL();
+    zb::install_car_models();
+    zb::Renderer* r = zb::shared_renderer();
+    for (const bool portrait : {true, false}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        zb::Rng::global().reseed(20260101);  // the same traffic every time
+        zb::World world;
+        zb::WorldScene scene(world);
+        world.set_portrait(portrait);
+        reset_at_night(world);
+        ASSERT_TRUE(world.night);
+        const int w = portrait ? 450 : 800, h = portrait ? 800 : 450;
+        world.cam.set_view_size(w, h);
+        zb::View view(w, h, 0);
+        scene.scene.sun.shadow_map_size = 512;
+        int most = 0, most_moving = 0, most_stars = 0;
+        size_t most_cars = 0;
+        chase_hard(world, 60 * 15, [&](int t) {
+            if (world.game_ended) world.revive();
+            most_stars = std::max(most_stars, world.stars);
+            if (t % 15) return;
+            scene.sync();
+            const int redraws = r->stats().fixed_shadow_redraws;
+            r->render(scene.scene, world.cam, view);
+            scene.scene.end_frame();
+            // Frames where the blocks' cached shadows stood, as most frames of a chase do (the
+            // frame that draws them again draws every block's casters once more).
+            if (r->stats().fixed_shadow_redraws != redraws) return;
+            most = std::max(most, r->stats().draw_calls);
+            most_moving = std::max(most_moving, r->stats().shadow_draw_calls);
+            most_cars = std::max(most_cars, world.cars.size());
+        });
+        zb::World::match_cfg = zb::MatchConfig{};
+        EXPECT_GE(most_stars, 5);
+        EXPECT_GE(most_cars, 20u);
+        EXPECT_LE(most_moving, 2) << "the moving casters' shadows";
+        EXPECT_LE(most, 80) << "the scene's calls";
+    }
+}
+
+// The scene standing under a run's result holds what it has: traffic comes and goes around the
+// bust, but the vehicle meshes kept are those still shown and the bytes on the GPU do not grow;
+// before, every traffic model and paint that drove by stayed for the rest of the run.
+TEST(RunMemory, TheBustSceneHoldsWhatItHas) {
+    NEED_GL();
+    zb::install_car_models();
+    zb::Renderer* r = zb::shared_renderer();
+    zb::World world;
+    zb::WorldScene scene(world);
+    zb::View view(96, 160, 0);
+    scene.scene.sun.shadow_map_size = 256;
+    zb::World::match_cfg = zb::MatchConfig{};
+    zb::Rng::global().reseed(20260101);
+    world.reset(0);
+    auto draw = [&] {
+        scene.sync();
+        r->render(scene.scene, world.cam, view);
+        scene.scene.end_frame();
+    };
+    chase_hard(world, 60 * 15, [&](int t) {
+        if (t % 30 == 0) draw();
+    });
+    world._end("busted");
+    auto shown = [&] {
+        std::set<std::string> keys;
+        for (const auto& c : world.cars) keys.insert(zb::CarModels::key(c->model, c->color));
+        return keys.size();
+    };
+    int64_t gpu_start = 0;
+    size_t most_unshown = 0;
+    for (int t = 0; t < 60 * 90; ++t) {
+        world.tick(1.0 / 60.0);
+        world.frame(1.0 / 60.0);
+        if (t % 30) {
+            scene.sync();  // as every frame of the game does: the nodes of the cars that left go
+            continue;
+        }
+        draw();
+        if (t == 60 * 5) gpu_start = zb::gpu::held_total();
+        const size_t kept = zb::CarModels::cached_meshes(), now = shown();
+        most_unshown = std::max(most_unshown, kept > now ? kept - now : 0);
+    }
+    // Once a second the meshes of what left go: the models of the last second's leavers may wait.
+    EXPECT_LE(most_unshown, 4u) << "models kept that no car shows";
+    EXPECT_LE(zb::gpu::held_total(), gpu_start + 128 * 1024) << "bytes on the GPU after ninety seconds";
+}
+
 // Twenty runs in a row end where the first began. The bytes at a run's start move by what the run
 // happens to meet (its chunks, its vehicles: a few percent either way), so the starts of runs 6 to
 // 10, once the caches that serve every run are filled, are held against those of runs 16 to 20;
@@ -540,7 +658,11 @@ TEST(RunMemory, ARunStartsHoldingOnlyWhatItsStartUses) {
     zb::Rng::global().reseed(4242);
     world.reset(0);
     EXPECT_EQ(zb::CarModels::cached_meshes(), shown());
-    chase_hard(world, 60 * 20, [](int) {});
+    // Revived at every end: the run goes on for the whole twenty seconds (an ended run keeps only
+    // what it shows, TheBustSceneHoldsWhatItHas).
+    chase_hard(world, 60 * 20, [&](int) {
+        if (world.game_ended) world.revive();
+    });
     ASSERT_GT(zb::CarModels::cached_meshes(), shown() + 4) << "the chase met models it no longer shows";
     for (int again = 0; again < 2; ++again) {
         world.reset(0);

@@ -185,6 +185,7 @@ size_t CarModels::cached_meshes() { return cache().size(); }
 
 void CarModels::begin_run() { run_cache::begin_run(); }
 void CarModels::settle_run() { run_cache::settle(); }
+void CarModels::drop_unshown() { run_cache::drop_unheld(); }
 
 void CarModels::_wheels(Vox& b, const std::vector<double>& xs, double hw, double r) {
     const Color tyre = H(0x1b1c1f), hub = H(0xb9bdc4);

@@ -109,6 +109,8 @@ public:
         MeshPtr body;   // every triangle that is not a lamp
         MeshPtr lamps;  // the lamp triangles; drawn under the glow material
     };
+    // Once a run has ended: the model, night and beam meshes no car shows any more go.
+    static void drop_unshown();
     static NightPair night_meshes(std::string_view model, const Color& paint);
     static Color default_beam_color() { return Color(0.33f, 0.3f, 0.18f, 1.0f); }
     static MeshPtr beam_mesh(double hl, double hw, const Color& c = default_beam_color());
@@ -178,5 +180,10 @@ public:
     static void begin_run();
     static void settle_run();
 };
+
+// A night pair is shown while a car shows either half.
+inline bool held_elsewhere(const CarModels::NightPair& p) {
+    return (p.body && p.body.use_count() > 1) || (p.lamps && p.lamps.use_count() > 1);
+}
 
 }  // namespace zb

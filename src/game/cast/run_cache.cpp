@@ -32,4 +32,8 @@ void settle() {
     for (Prunable* p : all()) p->prune(1);
 }
 
+void drop_unheld() {
+    for (Prunable* p : all()) p->drop_unheld();
+}
+
 }  // namespace zb::run_cache

@@ -12,8 +12,10 @@
 //   ...
 //   run_cache::begin_run();   // at every run reset, before the start is built
 //   run_cache::settle();      // once it is built
+//   run_cache::drop_unheld(); // a run that has ended keeps only what its cars still show
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,8 @@ public:
     Prunable& operator=(const Prunable&) = delete;
     // Lets go of the entries last asked for `age` or more runs ago.
     virtual void prune(uint32_t age) = 0;
+    // Lets go of the entries nobody but the cache holds.
+    virtual void drop_unheld() = 0;
 };
 // The run count shared by all caches.
 uint32_t& generation();
@@ -38,6 +42,20 @@ uint32_t& generation();
 void begin_run();
 // The run's start is built: every cache lets go of what the new run has not asked for.
 void settle();
+// Every cache lets go of what no one else holds: once a run has ended, the bust scene that stands
+// under its result meets one traffic model and paint after another, and holds what it shows
+// rather than all it met.
+void drop_unheld();
+
+// Whether a value is held outside its cache; values that are not handles count as held.
+template <class T>
+bool held_elsewhere(const T&) {
+    return true;
+}
+template <class T>
+bool held_elsewhere(const std::shared_ptr<T>& p) {
+    return p && p.use_count() > 1;
+}
 }  // namespace run_cache
 
 template <class V>
@@ -68,6 +86,13 @@ private:
         const uint32_t now = run_cache::generation();
         for (auto it = m_.begin(); it != m_.end();) {
             if (now - it->second.run >= age) it = m_.erase(it);
+            else ++it;
+        }
+    }
+    void drop_unheld() override {
+        using run_cache::held_elsewhere;
+        for (auto it = m_.begin(); it != m_.end();) {
+            if (!held_elsewhere(it->second.value)) it = m_.erase(it);
             else ++it;
         }
     }

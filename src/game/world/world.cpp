@@ -550,6 +550,9 @@ void World::tick(double dt_in) {
     // 16. Engine and sirens.
     T("audio");
     _flush_removed();
+    // Once the run has ended, the scene standing under its result holds what it shows: the
+    // meshes of the cars that have left it go, once a second.
+    if (game_ended && _stand_ticks++ % 60 == 0) CarModels::drop_unshown();
 }
 
 void World::_flush_removed() { _dead.clear(); }

@@ -357,6 +357,7 @@ private:
     std::unique_ptr<ChaseCity> city_;
     std::vector<std::unique_ptr<Car>> _dead;  // freed at the end of the tick
     std::vector<std::string> _models_to_warm;  // police models still to build, one a frame
+    uint32_t _stand_ticks = 0;                 // ticks after run ends, to look once a second
     // The generator seed of the run after this one, drawn as this one ends so that its start
     // neighbourhood can be built over the frames before it begins.
     std::optional<uint64_t> _next_run_seed;
