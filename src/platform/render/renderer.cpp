@@ -920,25 +920,38 @@ struct Renderer::Impl {
     // The items' vertices placed in the world (and their colours) into the stream, then one draw.
     void issue_stream(const std::vector<const DrawItem*>& list, size_t i0, size_t i1, GpuStream& st) {
         const size_t F = size_t(st.floats);
-        size_t total = 0;
-        for (size_t k = i0; k < i1; ++k) total += list[k]->surf->v.size();
+        size_t total = 0, count = 0;
+        for (size_t k = i0; k < i1; ++k) {
+            total += list[k]->surf->v.size();
+            count += size_t(list[k]->gpu->count);
+        }
         const bool small = total <= 65536;
         st.verts.resize(total * F);
-        st.idx16.clear();
-        st.idx32.clear();
+        if (small) st.idx16.resize(count);
+        else st.idx32.resize(count);
         float* d = st.verts.data();
+        uint16_t* i16 = st.idx16.data();
+        uint32_t* i32 = st.idx32.data();
         uint32_t base = 0;
         for (size_t k = i0; k < i1; ++k) {
             const DrawItem& it = *list[k];
             const Surface& s = *it.surf;
             const glm::mat4& m = it.model;
+            const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2],
+                        m20 = m[2][0], m21 = m[2][1], m22 = m[2][2], m30 = m[3][0], m31 = m[3][1], m32 = m[3][2];
             const size_t nv = s.v.size();
-            for (size_t v = 0; v < nv; ++v, d += F) {
-                const glm::vec3 p = s.v[v];
-                d[0] = m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0];
-                d[1] = m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1];
-                d[2] = m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2];
-                if (F == 7) {
+            const glm::vec3* p = s.v.data();
+            if (F == 3) {
+                for (size_t v = 0; v < nv; ++v, d += 3) {
+                    d[0] = m00 * p[v].x + m10 * p[v].y + m20 * p[v].z + m30;
+                    d[1] = m01 * p[v].x + m11 * p[v].y + m21 * p[v].z + m31;
+                    d[2] = m02 * p[v].x + m12 * p[v].y + m22 * p[v].z + m32;
+                }
+            } else {
+                for (size_t v = 0; v < nv; ++v, d += 7) {
+                    d[0] = m00 * p[v].x + m10 * p[v].y + m20 * p[v].z + m30;
+                    d[1] = m01 * p[v].x + m11 * p[v].y + m21 * p[v].z + m31;
+                    d[2] = m02 * p[v].x + m12 * p[v].y + m22 * p[v].z + m32;
                     const glm::vec4 c = v < s.c.size() ? s.c[v] : glm::vec4(1.0f);
                     d[3] = c.r;
                     d[4] = c.g;
@@ -948,11 +961,13 @@ struct Renderer::Impl {
             }
             // A surface without indices is a plain triangle list.
             const size_t n = size_t(it.gpu->count);
-            for (size_t q = 0; q < n; ++q) {
-                const uint32_t i = base + (s.idx.empty() ? uint32_t(q) : s.idx[q]);
-                if (small) st.idx16.push_back(uint16_t(i));
-                else st.idx32.push_back(i);
-            }
+            const uint32_t* idx = s.idx.data();
+            if (small && !s.idx.empty())
+                for (size_t q = 0; q < n; ++q) *i16++ = uint16_t(base + idx[q]);
+            else if (small)
+                for (size_t q = 0; q < n; ++q) *i16++ = uint16_t(base + q);
+            else
+                for (size_t q = 0; q < n; ++q) *i32++ = base + (s.idx.empty() ? uint32_t(q) : idx[q]);
             base += uint32_t(nv);
         }
         const GLsizei stride = GLsizei(F * sizeof(float));
@@ -972,7 +987,6 @@ struct Renderer::Impl {
             gl::counted(8);
         }
         gl::bind_vao(st.vao);
-        const size_t count = small ? st.idx16.size() : st.idx32.size();
         const size_t vb = st.verts.size() * sizeof(float), ib = small ? count * 2 : count * 4;
         const void* idx_data = small ? static_cast<const void*>(st.idx16.data()) : st.idx32.data();
         {
