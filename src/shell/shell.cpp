@@ -858,7 +858,12 @@ bool Main::_retry_frame() {
         case 3:
             // Its meshes and its blocks' shadows go to the GPU now rather than in its first frame.
             scene.sync();
-            if (gl_ok_) renderer_->prepare(scene.scene, world.cam, app_.drawable_width(), app_.drawable_height());
+            if (gl_ok_) {
+                renderer_->prepare(scene.scene, world.cam, app_.drawable_width(), app_.drawable_height());
+                // And the driver is done with that work before the run's first frame, which then
+                // holds the new run's own frame alone.
+                renderer_->release_now();
+            }
             retry_stage_ = 4;
             return true;
         case 4:
