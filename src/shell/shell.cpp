@@ -838,13 +838,16 @@ void Main::retry() {
     if (retry_stage_ != 0) return;
     _commit_run();
     // The old run's teardown, the new run's build and its first sending to the GPU each take a
-    // frame of their own, behind the result and the last picture of the bust scene.
+    // frame of their own, behind the result and the last picture of the bust scene: the frame the
+    // retry is asked in keeps its picture, and they follow.
     retry_stage_ = 1;
+    retry_asked_ = frames_;
 }
 
 bool Main::_retry_frame() {
     switch (retry_stage_) {
         case 1:
+            if (frames_ == retry_asked_) return false;  // asked before this frame's own work
             world.let_go();
             scene.sync();  // the cars' nodes leave the scene
             scene.scene.end_frame();
@@ -1111,6 +1114,7 @@ void Main::frame(double real_dt) {
     _step_letterbox(real_dt);
     ui::Tweens::main().step(static_cast<float>(real_dt));
     if (!held) scene.sync();
+    ++frames_;
 }
 
 void Main::draw(int width, int height) {
@@ -1137,7 +1141,7 @@ void Main::draw(int width, int height) {
 void Main::event(const SDL_Event& e) {
     const int w = app_.drawable_width(), h = app_.drawable_height();
     if (_life_event(e)) return;
-    if (retry_stage_ != 0) return;  // the result's buttons are done with for the three frames of a retry
+    if (retry_stage_ != 0) return;  // the result's buttons are done with for the frames of a retry
     if (world.intro_t >= 0) return;
     // While a text field is being typed in, the keys are its own (a letter or a space is no
     // steering, pause or bail key); Escape and Tab still act as the pause key.

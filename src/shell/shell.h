@@ -318,6 +318,7 @@ private:
     bool key_left_ = false, key_right_ = false;
     int session_runs_ = 0, session_5star_ = 0;
     int retry_stage_ = 0;  // 0 none; the next frame of a retry: 1 let go, 2 build, 3 send, 4 start
+    int64_t retry_asked_ = 0, frames_ = 0;  // a retry waits for the end of the frame it was asked in
     double end_beat_t_ = -1;  // real seconds left of the slow-motion beat
     int64_t autosteer_tick_ = 0;
     double autoretry_t_ = 0;  // real seconds the result has been up

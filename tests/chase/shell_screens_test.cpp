@@ -272,7 +272,7 @@ TEST_F(ScreensShell, TheTutorialStandsBetweenTheStartAndTheChase) {
     shell->world._end("busted");
     frames(60);
     shell->retry();
-    frames(4);  // the old run goes, the new one is built and sent to the GPU, then it starts
+    frames(5);  // the old run goes, the new one is built and sent to the GPU, then it starts
     EXPECT_TRUE(shell->world.chasing);
     EXPECT_FALSE(shell->world.game_ended);
 }
@@ -501,7 +501,7 @@ TEST_F(ScreensShell, AnalyticsOfARunARevivedRunAndAPurchase) {
     shell->world._end("busted");  // no cash this time
     frames(60);
     shell->retry();
-    frames(4);  // the old run goes, the new one is built and sent to the GPU, then it starts
+    frames(5);  // the old run goes, the new one is built and sent to the GPU, then it starts
     EXPECT_EQ(event_ids(from), (std::vector<std::string>{"Start:Chase", "Fail:Chase", "run:stars", "run:seconds",
                                                          "Source:dollars:run:chase", "Sink:dollars:revive:chase",
                                                          "Fail:Chase", "run:stars", "run:seconds", "run:revive",

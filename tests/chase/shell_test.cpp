@@ -110,9 +110,17 @@ TEST_F(ShellFixture, StartBustReviveEndRetryCommitsOnce) {
     shell->retry();
     EXPECT_EQ(save->runs, runs + 1);  // counted as it is asked for
     // The result stands while the old run goes and the new one is built and sent; it starts on
-    // the fourth frame, and nothing of the result's answers anything meanwhile.
+    // the fourth frame after the one it was asked in, and nothing of the result's answers
+    // anything meanwhile.
     EXPECT_EQ(shell->state, Main::St::OVER);
-    frames(3);
+    frames(1);
+    EXPECT_FALSE(shell->world.cars.empty()) << "the frame it is asked in still shows the bust scene";
+    frames(1);
+    EXPECT_TRUE(shell->world.cars.empty()) << "the old run let go";
+    frames(1);
+    EXPECT_FALSE(shell->world.cars.empty()) << "the new run built";
+    EXPECT_FALSE(shell->world.chasing);
+    frames(1);
     EXPECT_EQ(shell->state, Main::St::OVER);
     EXPECT_FALSE(shell->revive(true));
     shell->go_home();
@@ -176,7 +184,7 @@ TEST_F(ShellFixture, IntroWalkPlaysBeforeTheChaseFromTheMenuOnly) {
     shell->world._end("busted");
     shell->frame(1.0);
     shell->retry();
-    frames(4);
+    frames(5);
     EXPECT_TRUE(shell->world.chasing);
     EXPECT_FALSE(shell->world.game_ended);
     EXPECT_EQ(shell->world.intro_t, -1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
 #include <string>
@@ -93,6 +94,36 @@ TEST(FramePath, ThisDriverTakesItsPathAndKeepsTheColours) {
     EXPECT_NEAR(q[0], 0x3c, 2);
     EXPECT_NEAR(q[1], 0x78, 2);
     EXPECT_NEAR(q[2], 0xb4, 2);
+}
+
+// A frame kept by render_to_screen shows again on later frames without its scene (a retry's
+// frames stand on it while the old run goes and the new one is built).
+TEST(FramePath, AKeptPictureShowsAgainWithoutItsScene) {
+    NEED_GL();
+    zb::Renderer* r = zb::shared_renderer();
+    zb::Scene s;
+    s.env.background = hex("#3c78b4");
+    zb::Camera cam;
+    cam.look_at({0, 0, 10}, {0, 0, 0});
+    r->set_msaa(4);
+    r->render_to_screen(s, cam, 16, 16, true);
+    s.env.background = hex("#000000");  // the scene is gone: only the kept picture could show blue
+    auto read = [] {
+        uint8_t q[4] = {0, 0, 0, 0};
+        zb::gl::bind_framebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, q);
+        return std::array<int, 3>{q[0], q[1], q[2]};
+    };
+    ASSERT_TRUE(r->show_kept(16, 16));
+    const auto c = read();
+    if (glGetError() != GL_NO_ERROR) GTEST_SKIP() << "no readable window framebuffer";
+    EXPECT_NEAR(c[0], 0x3c, 2);
+    EXPECT_NEAR(c[2], 0xb4, 2);
+    EXPECT_EQ(r->stats().draw_calls, 1);  // the copy alone
+    EXPECT_FALSE(r->show_kept(32, 16)) << "another size: nothing kept for it";
+    r->render_to_screen(s, cam, 16, 16);
+    EXPECT_FALSE(r->show_kept(16, 16)) << "a frame drawn without keeping drops the kept one";
 }
 
 TEST(GlState, SetsOnlyWhatChangesAndCountsWhatItSets) {
