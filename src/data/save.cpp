@@ -11,6 +11,7 @@
 #include "data/name_rules.h"
 #include "data/save_detail.h"
 #include "data/utf8.h"
+#include "platform/core/behind.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/rng.h"
@@ -60,6 +61,7 @@ Save::Save(SaveOptions opts) : opts_(std::move(opts)) {
 }
 
 Save& Save::create(SaveOptions opts, const std::vector<std::string>& args) {
+    behind::start();  // the process's profile writes behind its frames from the first run's end
     static std::unique_ptr<Save> owned;
     owned = std::make_unique<Save>(std::move(opts));
     global_save() = owned.get();

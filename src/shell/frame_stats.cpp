@@ -25,12 +25,12 @@ bool FrameStatsLog::open(const std::string& path) {
     return true;
 }
 
-void FrameStatsLog::row(double game_cpu_ms, int run, bool chase) {
+void FrameStatsLog::row(double game_cpu_ms, int run, bool chase, bool retry) {
     if (!f_) return;
     const gpu::FrameCounts& c = gpu::frame();
-    std::fprintf(f_, "%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%.3f,%" PRId64 ",%" PRId64 ",%d,%d\n",
+    std::fprintf(f_, "%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%.3f,%" PRId64 ",%" PRId64 ",%d,%d,%d\n",
                  frame_, c.draws, c.state_changes, c.upload_bytes, c.atlas_uploads, game_cpu_ms, gpu::held_total(),
-                 heap_bytes(), run, chase ? 1 : 0);
+                 heap_bytes(), run, chase ? 1 : 0, retry ? 1 : 0);
     ++frame_;
 }
 

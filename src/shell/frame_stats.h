@@ -3,7 +3,8 @@
 // what the frame asked of the GPU (counted where the GL calls are made), the game's own thread
 // CPU time of the frame, the bytes held on the GPU and in the heap, the run's number, and whether
 // the frame belongs to a chase (1 from the chase start to the run's end; 0 on the menu, the
-// intro, the pause, the result and the frames of a reset).
+// intro, the pause, the result and the frames of a reset), and whether it did a retry's work
+// (letting the old run go, building the new one, sending it, starting it).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,7 +14,7 @@ namespace zb {
 class FrameStatsLog {
 public:
     static constexpr const char* HEADER =
-        "frame,draws,state_changes,upload_bytes,atlas_uploads,game_cpu_ms,gpu_bytes,heap_bytes,run,chase";
+        "frame,draws,state_changes,upload_bytes,atlas_uploads,game_cpu_ms,gpu_bytes,heap_bytes,run,chase,retry";
     FrameStatsLog() = default;
     ~FrameStatsLog();
     FrameStatsLog(const FrameStatsLog&) = delete;
@@ -23,7 +24,7 @@ public:
     bool open(const std::string& path);
     bool is_open() const { return f_ != nullptr; }
     // One row for the frame just displayed.
-    void row(double game_cpu_ms, int run, bool chase);
+    void row(double game_cpu_ms, int run, bool chase, bool retry = false);
 
     // Heap bytes in use, as the allocator counts them.
     static int64_t heap_bytes();

@@ -285,7 +285,7 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
 
 void Main::frame_done(double game_cpu_ms) {
     const bool chase = state == St::PLAY && world.chasing && !world.game_ended && !paused();
-    frame_stats_.row(game_cpu_ms, session_runs_, chase);
+    frame_stats_.row(game_cpu_ms, session_runs_, chase, retry_work_);
 }
 
 Main::~Main() {
@@ -845,9 +845,11 @@ void Main::retry() {
 }
 
 bool Main::_retry_frame() {
+    retry_work_ = false;
+    if (retry_stage_ == 0 || (retry_stage_ == 1 && frames_ == retry_asked_)) return false;
+    retry_work_ = true;
     switch (retry_stage_) {
         case 1:
-            if (frames_ == retry_asked_) return false;  // asked before this frame's own work
             world.let_go();
             scene.sync();  // the cars' nodes leave the scene
             scene.scene.end_frame();
@@ -1131,10 +1133,15 @@ void Main::draw(int width, int height) {
         renderer_->render_to_screen(scene.scene, world.cam, width, height, retry_stage_ == 1);
     scene.scene.end_frame();
     if (ui_ready_) {
-        host_->layout();
-        ui::DrawList dl;
-        host_->draw(dl, {width, height});
-        gl_ui_->draw(dl, {width, height});
+        // Over the frames of a retry the result stands as it was drawn when the retry was asked:
+        // its list is sent again rather than laid out anew, as the picture under it is kept.
+        const bool kept = retry_stage_ >= 2 && ui_list_.target_size() == glm::ivec2(width, height);
+        if (!kept) {
+            host_->layout();
+            ui_list_.clear();
+            host_->draw(ui_list_, {width, height});
+        }
+        gl_ui_->draw(ui_list_, {width, height});
     }
 }
 

@@ -278,6 +278,7 @@ private:
     std::unique_ptr<RunReporter> reporter_;  // run ends go to the analytics log
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<ui::GlBackend> gl_ui_;
+    ui::DrawList ui_list_;  // the interface of the last frame; its storage kept from frame to frame
     std::unique_ptr<ui::Host> host_;
     bool ui_ready_ = false;
     bool gl_ok_ = false;
@@ -319,6 +320,7 @@ private:
     int session_runs_ = 0, session_5star_ = 0;
     int retry_stage_ = 0;  // 0 none; the next frame of a retry: 1 let go, 2 build, 3 send, 4 start
     int64_t retry_asked_ = 0, frames_ = 0;  // a retry waits for the end of the frame it was asked in
+    bool retry_work_ = false;  // this frame did a retry's work (its frame statistics say so)
     double end_beat_t_ = -1;  // real seconds left of the slow-motion beat
     int64_t autosteer_tick_ = 0;
     double autoretry_t_ = 0;  // real seconds the result has been up

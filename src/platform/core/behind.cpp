@@ -20,6 +20,10 @@ public:
         }
         more_.notify_one();
     }
+    void start() {
+        std::lock_guard<std::mutex> lock(m_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
     void wait() {
         std::unique_lock<std::mutex> lock(m_);
         const int64_t upto = posted_;
@@ -62,6 +66,8 @@ Worker& worker() {
 void post(std::function<void()> job) {
     if (job) worker().post(std::move(job));
 }
+
+void start() { worker().start(); }
 
 void wait() { worker().wait(); }
 

@@ -16,6 +16,8 @@
 namespace zb::behind {
 
 void post(std::function<void()> job);
+// Starts the thread now (at the process start), so that the first post does not pay for it.
+void start();
 // Blocks until every job posted before the call has run (at once when none waits).
 void wait();
 // Jobs posted and not yet finished.
