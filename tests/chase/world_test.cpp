@@ -375,7 +375,6 @@ TEST(World, PlayerPinnedAgainstAWallBacksAway) {
 }
 
 TEST(World, NearKindStartsTheRunBesideTheNearestBlockOfIt) {
-    // Outside a match (a match run starts where the match says).
     World w;
     w.near_kind = "airport";
     w.reset(0);
@@ -393,4 +392,31 @@ TEST(World, NearKindStartsTheRunBesideTheNearestBlockOfIt) {
     none.reset(0);
     EXPECT_TRUE(none.near_missing);
     EXPECT_EQ(none.player->pos, World::START);
+}
+
+TEST(World, NearKindStartsBesideItWithAFixedSeedToo) {
+    // A fixed run seed (a match's, or the tools') decides the city; the block is looked for in
+    // it, and every run from that seed starts at the same place beside it.
+    for (uint32_t seed : {1u, 4u, 20240611u}) {
+        MatchGuard m(seed);
+        World w;
+        w.near_kind = "airport";
+        w.reset(0);
+        ASSERT_FALSE(w.near_missing) << seed;
+        const auto k = find_near_kind("airport", w.city_seed, w.theme);
+        ASSERT_TRUE(k.has_value()) << seed;
+        EXPECT_NE(w.player->pos, World::START) << seed;
+        EXPECT_EQ(w.player->pos, w.start_pos()) << seed;
+        EXPECT_TRUE(City::is_road(glm::dvec2(w.player->pos))) << seed;
+        EXPECT_LT(glm::length(w.player->pos - glm::vec2(40.0f * k->i + 20.0f, 40.0f * k->j + 20.0f)), 40.0f) << seed;
+        const Vec2 first = w.start_pos();
+        const int64_t city = w.city_seed;
+        w.reset(0);
+        EXPECT_EQ(w.city_seed, city) << seed;
+        EXPECT_EQ(w.start_pos(), first) << seed;
+        // Without the option a match starts where every run does.
+        w.near_kind.clear();
+        w.reset(0);
+        EXPECT_EQ(w.player->pos, World::START) << seed;
+    }
 }

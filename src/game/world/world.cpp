@@ -232,7 +232,7 @@ void World::_resolve_start() {
     start_pos_ = START;
     start_ang_ = 0;
     near_missing = false;
-    if (near_kind.empty() || match_cfg.active) return;
+    if (near_kind.empty()) return;
     const std::optional<ChunkKey> key = find_near_kind(near_kind, city_seed, theme);
     if (!key) {
         near_missing = true;

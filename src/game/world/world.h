@@ -268,7 +268,8 @@ public:
     MaterialPtr _shadow_mat;
 
     // ---- where the run starts ----
-    // Developer: the run starts on the street beside the nearest block of this kind.
+    // Developer: the run starts on the street beside the nearest block of this kind, in a match
+    // too (its seed then fixes the city the block is looked for in).
     std::string near_kind;
     bool near_missing = false;  // the last reset found no such block in reach
     Vec2 start_pos() const { return start_pos_; }
