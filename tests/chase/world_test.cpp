@@ -9,6 +9,8 @@
 #include "game/city/blocks.h"
 #include "game/city/city.h"
 #include "game/city/near_kind.h"
+#include "game/cast/runner.h"
+#include "game/world/chase_rules.h"
 #include "game/world/world.h"
 
 using namespace zb;
@@ -372,6 +374,49 @@ TEST(World, PlayerPinnedAgainstAWallBacksAway) {
     w.tick(DT);
     EXPECT_EQ(w.player->throttle, -1.0f);
     EXPECT_EQ(w.player->steer, -static_cast<float>(w.input_steer));
+}
+
+TEST(World, SeeThroughCutStaysTheSizeOfWhatItShows) {
+    // Whatever the stars' zoom-out and the orientation, the open cut is the car (or the runner)
+    // and about a car's length around it: the same ground in world units at every zoom, and at
+    // most 180 pixels across on a 450 by 800 portrait view.
+    struct View {
+        int w, h;
+        bool portrait;
+    };
+    auto mat = std::make_shared<Material>();
+    for (bool on_foot : {false, true}) {
+        double world_r = -1;
+        for (const View v : {View{450, 800, true}, View{720, 1280, true}, View{1280, 720, false}}) {
+            World w;
+            w.cam.set_view_size(v.w, v.h);
+            w.set_portrait(v.portrait);
+            w.reset(0);
+            w.start_chase();
+            if (on_foot) {
+                ASSERT_TRUE(w.exit_car());
+            }
+            w.tick(DT);
+            w.cam.set_cut_material(mat);
+            const double reach = on_foot ? Runner::RADIUS : w.player->half_len;
+            for (int stars = 1; stars <= 5; ++stars) {
+                w.cam.extra_size = chase::extra_view_size(v.portrait, 40.0, stars);  // top speed
+                w.cam.target_hidden = true;
+                w.cam.target_room = w.target_room();
+                for (int f = 0; f < 60 * 8; ++f) w.cam.update(DT);
+                const double px = mat->get<float>("xray_radius", -1);
+                const double ppu = v.h / double(w.cam.extent().y);
+                SCOPED_TRACE(testing::Message() << (on_foot ? "runner " : "car ") << v.w << "x" << v.h << " stars " << stars);
+                ASSERT_GT(px, 0.0);
+                EXPECT_LE(px / ppu, reach + World::CUT_MARGIN + 1e-4);
+                if (world_r < 0) world_r = px / ppu;
+                EXPECT_NEAR(px / ppu, world_r, 1e-3);
+                if (v.w == 450) {
+                    EXPECT_LE(2 * px, 180.0);
+                }
+            }
+        }
+    }
 }
 
 TEST(World, NearKindStartsTheRunBesideTheNearestBlockOfIt) {

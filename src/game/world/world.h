@@ -112,8 +112,11 @@ public:
     // Whether the city's blocks hide part of the chase target (the runner on foot, else the
     // player's car) from the camera; the camera opens its see-through cut while they do.
     bool target_hidden() const;
-    // Open ground around the chase target for the cut: the distance to the nearest building,
-    // but never less than the target's own reach (a car's half length, a runner's step).
+    // Room for the cut around the chase target, in world units: what the cut shows, the target
+    // and about a car's length around it (CUT_MARGIN each side), so the window stays that size
+    // whatever the camera's zoom; less where a building stands nearer, but never less than the
+    // target's own reach (a car's half length, a runner's step).
+    static constexpr float CUT_MARGIN = 2.0f;
     float target_room() const;
     int total_score() const { return static_cast<int>(score); }
     void set_portrait(bool on);
