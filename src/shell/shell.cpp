@@ -556,7 +556,9 @@ void Main::_refresh_menu() {
 void Main::_refresh_hud(double dt) {
     if (!hud_ || !hud_->visible) return;
     fill_hud_state(hud_state_, world, save_.cash);
-    hud_state_.process_ms = static_cast<uint64_t>(SDL_GetTicks64());
+    // The frame loop's real-time clock: it runs on under the pause as the wall clock does, and
+    // a --fixed-dt run advances it by exactly a frame each frame, so its pictures repeat.
+    hud_state_.process_ms = static_cast<uint64_t>(std::llround(app_.runtime().real_time() * 1000.0));
     hud_->refresh(static_cast<float>(dt));
     hud_->set_steer(static_cast<float>(world.input_steer));
 }
