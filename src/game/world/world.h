@@ -163,6 +163,8 @@ public:
     void _ramps(double dt);
     void _land(Car* c);
     void _cargo_update(double dt);
+    // The marker's item turns and floats with the run time (a step of _cargo_update).
+    void _cargo_float();
     void _barricade_update(double dt);
     void _cargo_clear();
     void _barricade_clear();
