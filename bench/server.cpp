@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
+#include "support/http_client.h"
 #include <nlohmann/json.hpp>
 
 #include "support/server_run.h"

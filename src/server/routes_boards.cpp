@@ -64,10 +64,10 @@ std::optional<json> read_props(Context& ctx, const json& body, std::string* bad)
 }
 }  // namespace
 
-void add_board_routes(httplib::Server& svr, Context& ctx) {
+void add_board_routes(Router& svr, Context& ctx) {
     static const char* const PATH = R"(/backend/boards/([a-z_]{1,16})/entries)";
 
-    svr.Post(PATH, [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post(PATH, [&ctx](const Request& req, Response& res) {
         const std::string board = req.matches[1];
         auto player = authorize(ctx, req, res);
         if (!player) return;
@@ -86,7 +86,7 @@ void add_board_routes(httplib::Server& svr, Context& ctx) {
         reply(res, 200, {{"ok", true}, {"best", r.best}});
     });
 
-    svr.Get(PATH, [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Get(PATH, [&ctx](const Request& req, Response& res) {
         const std::string board = req.matches[1];
         auto player = authorize(ctx, req, res);
         if (!player) return;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <httplib.h>
+#include "support/http_client.h"
 #include <nlohmann/json.hpp>
 
 #include "data/name_rules.h"
