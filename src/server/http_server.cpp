@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -241,12 +242,16 @@ struct HttpServer::Loop {
         [[maybe_unused]] const ssize_t n = ::write(wake, &one, sizeof one);
     }
 
+    // An answer from a route thread. The loop is woken only by the first of a batch: it takes
+    // everything waiting when it wakes.
     void post(Done d) {
+        bool first;
         {
             std::lock_guard<std::mutex> lk(done_mu);
+            first = done.empty();
             done.push_back(std::move(d));
         }
-        notify();
+        if (first) notify();
     }
 
     void watch(Conn& c, uint32_t events) {
@@ -270,6 +275,7 @@ struct HttpServer::Loop {
     }
 
     void run() {
+        pthread_setname_np(pthread_self(), "zb-http");
         epoll_event evs[256];
         Clock::time_point last_sweep = Clock::now();
         for (;;) {
@@ -727,6 +733,7 @@ void HttpServer::submit(Task t) {
 }
 
 void HttpServer::worker() {
+    pthread_setname_np(pthread_self(), "zb-route");
     for (;;) {
         std::unique_lock<std::mutex> lk(task_mu_);
         task_cv_.wait(lk, [this] { return workers_stop_ || !tasks_.empty(); });

@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
     limits.max_body = settings.max_body;
     if (args.per_address > 0) limits.per_address = args.per_address;
     zb::server::HttpServer svr(routes, limits);
-    zb::server::configure(svr, stderr);
+    zb::server::RequestLog log(stderr);
+    zb::server::configure(svr, &log);
 
     const int port = svr.bind(args.bind, args.port);
     if (port <= 0) {
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
     const bool served = svr.run();
     if (!served) kill(getpid(), SIGTERM);  // wakes the stopper when the server ended on its own
     stopper.join();
+    log.flush();
     const uint64_t writes = store.writes(), commits = store.commits();
     store.close();
     std::fprintf(stderr, "zarbad-server: stopped after %llu writes in %llu commits\n",

@@ -71,18 +71,54 @@ void add_routes(Router& routes, Context& ctx) {
     add_online_routes(routes, ctx);
 }
 
-void configure(HttpServer& http, std::FILE* log) {
-    http.set_refusal([](int status, Response& res) { refuse(res, status, error_word(status)); });
-    if (log) {
-        static std::mutex log_mu;
-        http.set_logger([log](const Request& req, const Response& res, double ms) {
-            const std::string line = log_line(utc_now(), req.remote_addr, req.method, req.path, res.status,
-                                              res.body.size(), ms);
-            std::lock_guard<std::mutex> lk(log_mu);
-            std::fprintf(log, "%s\n", line.c_str());
-            std::fflush(log);
-        });
+RequestLog::RequestLog(std::FILE* out) : out_(out) {
+    flusher_ = std::thread([this] {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lk(mu_);
+                cv_.wait_for(lk, std::chrono::milliseconds(100), [this] { return stop_; });
+                if (stop_) return;
+            }
+            flush();
+        }
+    });
+}
+
+RequestLog::~RequestLog() {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        stop_ = true;
     }
+    cv_.notify_all();
+    flusher_.join();
+    flush();
+}
+
+void RequestLog::add(const std::string& line) {
+    std::lock_guard<std::mutex> lk(mu_);
+    pending_ += line;
+    pending_ += '\n';
+}
+
+void RequestLog::flush() {
+    // One writer at a time, so batches go out in the order they were gathered.
+    std::lock_guard<std::mutex> out(out_mu_);
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        text.swap(pending_);
+    }
+    if (text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fflush(out_);
+}
+
+void configure(HttpServer& http, RequestLog* log) {
+    http.set_refusal([](int status, Response& res) { refuse(res, status, error_word(status)); });
+    if (log)
+        http.set_logger([log](const Request& req, const Response& res, double ms) {
+            log->add(log_line(utc_now(), req.remote_addr, req.method, req.path, res.status, res.body.size(), ms));
+        });
 }
 
 }  // namespace zb::server
