@@ -17,8 +17,8 @@
 // Kill9/C: the same load, the server killed with SIGKILL in the middle of it and started again on
 //   the same database; every submission answered as accepted must be there ("lost" must be 0).
 // Rank: a board of 100,000 players; the own-row read of the top player and of the last one (rank
-//   100,000) one after another on one connection, then 24 writers beside 8 readers of the last
-//   player's row.
+//   100,000) in turn on one connection, the first page of 100 rows, then 24 writers beside 8
+//   readers of the last player's row.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sqlite3.h>
@@ -213,7 +213,8 @@ struct LoadResult {
 // for `ms` milliseconds or until `stop`. Each connection is opened (one unscored request) before
 // the clock starts: connection set-up is not what is measured; one that gets no answer to that
 // within 10 s still takes part.
-LoadResult run_load(int port, std::vector<Player>& players, int conns, double ms, std::atomic<bool>& stop) {
+LoadResult run_load(int port, std::vector<Player>& players, int conns, double ms, std::atomic<bool>& stop,
+                    std::atomic<bool>* started = nullptr) {
     LoadResult out;
     std::mutex mu;
     std::atomic<int> ready{0};
@@ -270,6 +271,7 @@ LoadResult run_load(int port, std::vector<Player>& players, int conns, double ms
     while (ready < conns) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto t0 = Clock::now();
     go = true;
+    if (started) *started = true;
     for (auto& t : ts) t.join();
     out.seconds = ms_since(t0) / 1000.0;
     return out;
@@ -427,10 +429,11 @@ void BM_Kill9(benchmark::State& state) {
             state.SkipWithError("identification failed");
             return;
         }
-        std::atomic<bool> stop{false};
+        std::atomic<bool> stop{false}, started{false};
         LoadResult r;
-        std::thread load([&] { r = run_load(srv.port(), players, conns, 1e9, stop); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        std::thread load([&] { r = run_load(srv.port(), players, conns, 1e9, stop, &started); });
+        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
         srv.kill9();  // in the middle of the load: requests are under way
         stop = true;
         load.join();
@@ -526,20 +529,24 @@ bool fill_board(const std::string& path) {
     return ok;
 }
 
-// `n` own-row reads of `who` one after another; their latencies, and the position of the last.
-std::vector<double> read_own(httplib::Client& cli, int who, int as, int n, int64_t* position) {
-    std::vector<double> lat;
-    const std::string path = "/backend/boards/score/entries?alias=" + std::to_string(who);
-    for (int i = 0; i < n; ++i) {
-        const auto s = Clock::now();
-        auto r = cli.Get(path, headers(token_of(as)));
-        if (!r || r->status != 200) continue;
-        lat.push_back(ms_since(s));
-        if (i == n - 1) {
-            json j = json::parse(r->body, nullptr, false);
-            *position = j.is_object() && !j["entries"].empty() ? j["entries"][0].value("position", int64_t(-1)) : -1;
+// `n` own-row reads of each of `who`, in turn on one connection (so both meet the same moments
+// of a shared machine); their latencies by reader, and the position each last read.
+std::vector<std::vector<double>> read_own(httplib::Client& cli, const std::vector<int>& who, int as, int n,
+                                          std::vector<int64_t>* position) {
+    std::vector<std::vector<double>> lat(who.size());
+    position->assign(who.size(), -1);
+    for (int i = 0; i < n; ++i)
+        for (size_t w = 0; w < who.size(); ++w) {
+            const auto s = Clock::now();
+            auto r = cli.Get("/backend/boards/score/entries?alias=" + std::to_string(who[w]), headers(token_of(as)));
+            if (!r || r->status != 200) continue;
+            lat[w].push_back(ms_since(s));
+            if (i == n - 1) {
+                json j = json::parse(r->body, nullptr, false);
+                (*position)[w] =
+                    j.is_object() && !j["entries"].empty() ? j["entries"][0].value("position", int64_t(-1)) : -1;
+            }
         }
-    }
     return lat;
 }
 
@@ -556,17 +563,25 @@ void BM_Rank(benchmark::State& state) {
         }
         httplib::Client cli("127.0.0.1", srv.port());
         cli.set_keep_alive(true);
-        int64_t top_pos = -1, last_pos = -1;
-        read_own(cli, 1, 1, 200, &top_pos);  // warm both up
-        read_own(cli, BOARD, 1, 200, &last_pos);
-        const std::vector<double> top = read_own(cli, 1, 2, 2000, &top_pos);
-        const std::vector<double> last = read_own(cli, BOARD, 3, 2000, &last_pos);
-        state.counters["top_position"] = static_cast<double>(top_pos);
-        state.counters["last_position"] = static_cast<double>(last_pos);
+        std::vector<int64_t> pos;
+        read_own(cli, {1, BOARD}, 1, 200, &pos);  // warms both up
+        const std::vector<std::vector<double>> lat = read_own(cli, {1, BOARD}, 2, 2000, &pos);
+        const std::vector<double>& top = lat[0];
+        const std::vector<double>& last = lat[1];
+        state.counters["top_position"] = static_cast<double>(pos[0]);
+        state.counters["last_position"] = static_cast<double>(pos[1]);
         state.counters["top_p50_ms"] = percentile(top, 0.5);
         state.counters["last_p50_ms"] = percentile(last, 0.5);
         state.counters["last_p99_ms"] = percentile(last, 0.99);
         state.counters["last_over_top"] = percentile(last, 0.5) / std::max(1e-9, percentile(top, 0.5));
+        // The first page, a hundred rows with their properties.
+        std::vector<double> page;
+        for (int i = 0; i < 1000; ++i) {
+            const auto s = Clock::now();
+            auto r = cli.Get("/backend/boards/score/entries?limit=100", headers(token_of(4)));
+            if (r && r->status == 200 && r->body.size() > 100 * 60) page.push_back(ms_since(s));
+        }
+        state.counters["page100_p50_ms"] = percentile(page, 0.5);
 
         // Writers (players 11..34, scores rising from the middle of the board) beside readers of
         // the last player's row.

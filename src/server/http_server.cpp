@@ -170,12 +170,15 @@ struct HttpServer::Conn {
     int fd = -1;
     std::string addr;
     bool counted = false;  // holds one of its address's places
-    State state = State::Reading;
+    // While Handling, the connection is the route thread's: the loop has it out of its epoll set
+    // and touches nothing of it; the route thread hands it back by setting the state.
+    std::atomic<State> state{State::Reading};
     std::string in;
     std::string out;
     size_t out_off = 0;
     bool close_after = false;
     uint32_t events = 0;  // what epoll is asked for now
+    bool registered = false;  // in the loop's epoll set
     bool served = false;  // has had an answer already (idle rather than new)
     Clock::time_point accepted, started, idle_since, write_since, drain_since;
     bool have_start = false;  // a byte of the current request has come
@@ -196,7 +199,7 @@ struct HttpServer::Loop {
     std::unordered_map<uint64_t, std::unique_ptr<Conn>> conns;
     uint64_t next_id = 0;
     size_t index = 0;
-    size_t outstanding = 0;  // requests handed to the route threads and not yet back
+    std::atomic<size_t> outstanding{0};  // requests handed to the route threads and not yet back
     bool accepting = false;
     bool stopped = false;
     Clock::time_point accept_paused_until{};
@@ -255,11 +258,11 @@ struct HttpServer::Loop {
     }
 
     void watch(Conn& c, uint32_t events) {
-        if (c.events == events) return;
+        if (c.registered && c.events == events) return;
         epoll_event ev{};
         ev.events = events;
         ev.data.u64 = c.id;
-        ::epoll_ctl(ep, EPOLL_CTL_MOD, c.fd, &ev);
+        if (::epoll_ctl(ep, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &ev) == 0) c.registered = true;
         c.events = events;
     }
 
@@ -267,7 +270,7 @@ struct HttpServer::Loop {
         auto it = conns.find(id);
         if (it == conns.end()) return;
         Conn& c = *it->second;
-        ::epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+        if (c.registered) ::epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
         ::close(c.fd);
         if (c.counted) s.drop_address(c.addr);
         s.connections_.fetch_sub(1);
@@ -308,6 +311,7 @@ struct HttpServer::Loop {
         listen(false);
         std::vector<uint64_t> idle;
         for (auto& [id, c] : conns) {
+            if (c->state == Conn::State::Handling) continue;  // its answer closes it (take_done)
             if (c->state == Conn::State::Reading && !c->have_start) idle.push_back(id);
             else c->close_after = true;
         }
@@ -348,6 +352,7 @@ struct HttpServer::Loop {
                 continue;
             }
             c->events = EPOLLIN;
+            c->registered = true;
             Conn& ref = *c;
             conns.emplace(c->id, std::move(c));
             const int total = s.connections_.fetch_add(1) + 1;
@@ -365,6 +370,8 @@ struct HttpServer::Loop {
         auto it = conns.find(id);
         if (it == conns.end()) return;
         Conn& c = *it->second;
+        // A route thread handing a connection back puts it in the set a moment before it says so.
+        if (c.state == Conn::State::Handling) return;
         if (events & EPOLLERR) return close_conn(id);
         if ((events & EPOLLOUT) && !c.out.empty()) {
             if (!flush(c)) return;
@@ -503,11 +510,13 @@ struct HttpServer::Loop {
 
     bool complete(Conn& c, size_t used) {
         c.in.erase(0, used);
-        c.state = Conn::State::Handling;
-        watch(c, 0);
+        if (c.registered) ::epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+        c.registered = false;
+        c.events = 0;
         ++outstanding;
         const bool keep = c.head.keep_alive && !c.close_after;
-        s.submit(Task{this, c.id, std::move(c.req), keep, c.head.http10, c.started});
+        c.state = Conn::State::Handling;
+        s.submit(Task{this, &c, c.id, std::move(c.req), keep, c.head.http10, c.started});
         return true;
     }
 
@@ -606,7 +615,9 @@ struct HttpServer::Loop {
             Conn& c = *cp;
             switch (c.state) {
                 case Conn::State::Reading:
-                    if (!c.have_start) {
+                    if (!c.have_start && stopped) {
+                        drop.push_back(id);  // handed back idle after the stop began
+                    } else if (!c.have_start) {
                         const double waited = ms_between(c.served ? c.idle_since : c.accepted, now);
                         if (waited > (c.served ? lim.idle_ms : lim.first_request_ms)) drop.push_back(id);
                     } else if (ms_between(c.started, now) > (c.head_done ? lim.request_ms : lim.head_ms)) {
@@ -763,7 +774,41 @@ void HttpServer::worker() {
 
 void HttpServer::answer(const Task& t, Response& res) {
     if (logger_) logger_(t.req, res, ms_between(t.start, Clock::now()));
-    t.loop->post(Loop::Done{t.conn, serialize(res, t.keep_alive, t.http10), t.keep_alive});
+    std::string bytes = serialize(res, t.keep_alive, t.http10);
+    // The usual case, a kept-alive connection with nothing more waiting: the answer goes out from
+    // here and the connection goes back to its loop for the next request, without waking the loop.
+    Conn& c = *t.conn_ptr;
+    if (t.keep_alive && !stopping_ && c.in.empty() && c.out.empty()) {
+        size_t off = 0;
+        while (off < bytes.size()) {
+            const ssize_t n = ::send(c.fd, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
+            if (n > 0) off += static_cast<size_t>(n);
+            else if (n < 0 && errno == EINTR) continue;
+            else break;
+        }
+        if (off == bytes.size()) {
+            c.served = true;
+            c.have_start = false;
+            c.head_done = false;
+            c.scanned = 0;
+            c.idle_since = Clock::now();
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.u64 = c.id;
+            c.events = EPOLLIN;
+            c.registered = ::epoll_ctl(t.loop->ep, EPOLL_CTL_ADD, c.fd, &ev) == 0;
+            if (c.registered) {
+                Loop* loop = t.loop;
+                c.state = Conn::State::Reading;  // from here on the connection is the loop's again
+                loop->outstanding.fetch_sub(1);
+                return;
+            }
+            bytes.clear();
+        } else {
+            bytes.erase(0, off);  // the rest goes out from the loop, when the socket takes it
+        }
+    }
+    t.loop->post(Loop::Done{t.conn, std::move(bytes), t.keep_alive});
 }
 
 std::string HttpServer::serialize(const Response& res, bool keep_alive, bool http10) {

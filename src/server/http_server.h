@@ -75,6 +75,7 @@ private:
     friend struct Loop;
     struct Task {
         Loop* loop;
+        Conn* conn_ptr;  // the route thread's until the answer is handed back
         uint64_t conn;
         Request req;
         bool keep_alive;

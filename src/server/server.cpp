@@ -49,6 +49,9 @@ const char* error_word(int status) {
         case 415: return "media";
         case 429: return "rate";
         case 431: return "too_large";
+        case 501: return "bad_request";  // a transfer coding the server does not take
+        case 503: return "busy";         // as many connections as it can hold
+        case 505: return "bad_request";
         default: return status >= 500 ? "server" : "bad_request";
     }
 }
