@@ -516,7 +516,9 @@ struct HttpServer::Loop {
         ++outstanding;
         const bool keep = c.head.keep_alive && !c.close_after;
         c.state = Conn::State::Handling;
-        s.submit(Task{this, &c, c.id, std::move(c.req), keep, c.head.http10, c.started});
+        Request req = std::move(c.req);
+        c.req = Request{};
+        s.submit(Task{this, &c, c.id, std::move(req), keep, c.head.http10, c.started});
         return true;
     }
 
