@@ -364,8 +364,7 @@ void BM_IdleThenNew(benchmark::State& state) {
             if (r && r->status == 200) lat.push_back(ms_since(s));
             else ++failed;
         }
-        int again = 0;
-        for (int fd : fds) again += send_update(fd) ? 1 : 0;
+        for (int fd : fds) send_update(fd);
         const int held = collect_answers(fds, 10000);
         for (int fd : fds) ::close(fd);
         state.counters["idle_open"] = static_cast<double>(fds.size());
