@@ -31,7 +31,7 @@ struct HttpLimits {
     size_t max_head = 16 * 1024;   // bytes of the request line and headers (431 beyond)
     size_t max_target = 8 * 1024;  // bytes of the request target (414 beyond)
     int io_threads = 0;            // event loops; 0: one per four cores, 1 to 4
-    int workers = 256;             // route threads (a write waits for its commit on one)
+    int workers = 512;             // route threads (a write waits for its commit on one)
     int per_address = 64;          // connections one address may hold at once (429 beyond)
     int max_connections = 0;       // connections in all; 0: from the process's file limit (503 beyond)
     int first_request_ms = 5000;   // a new connection's first request must begin within
