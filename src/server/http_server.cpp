@@ -683,8 +683,8 @@ int HttpServer::bind(const std::string& host, int port) {
                                     : ntohs(reinterpret_cast<sockaddr_in*>(&sa)->sin_port);
 }
 
-bool HttpServer::run() {
-    if (listen_fd_ < 0) return false;
+bool HttpServer::start() {
+    if (listen_fd_ < 0 || !loops_.empty()) return false;
     // Every connection is a descriptor: take what the system allows, keep some for the database.
     rlimit rl{};
     if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
@@ -706,26 +706,30 @@ bool HttpServer::run() {
             loops_.push_back(std::move(l));
         }
     }
-    std::vector<std::thread> workers;
-    for (int i = 0; i < std::max(1, limits_.workers); ++i) workers.emplace_back([this] { worker(); });
+    for (int i = 0; i < std::max(1, limits_.workers); ++i) workers_.emplace_back([this] { worker(); });
     for (auto& l : loops_) {
         Loop* lp = l.get();
         lp->th = std::thread([lp] { lp->run(); });
     }
-    for (auto& l : loops_) l->th.join();
+    return true;
+}
+
+void HttpServer::wait() {
+    for (auto& l : loops_)
+        if (l->th.joinable()) l->th.join();
     {
         std::lock_guard<std::mutex> lk(task_mu_);
         workers_stop_ = true;
     }
     task_cv_.notify_all();
-    for (auto& w : workers) w.join();
+    for (auto& w : workers_) w.join();
+    workers_.clear();
     {
         std::lock_guard<std::mutex> lk(loops_mu_);
         loops_.clear();
     }
-    ::close(listen_fd_);
+    if (listen_fd_ >= 0) ::close(listen_fd_);
     listen_fd_ = -1;
-    return true;
 }
 
 void HttpServer::stop() {

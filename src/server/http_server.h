@@ -62,10 +62,12 @@ public:
 
     // Binds and listens; the port taken (a free one for port 0), or -1.
     int bind(const std::string& host, int port);
-    // Serves until stop(): true after a clean stop, false when it could not run.
-    bool run();
+    // Starts the loops and the route threads (false when it could not): from then on it serves.
+    bool start();
+    // Returns once stop() has taken effect and every request under way is answered.
+    void wait();
     // From any thread, as often as liked: stops taking connections, closes the idle ones, lets
-    // the requests under way be answered, then run() returns.
+    // the requests under way be answered, then wait() returns.
     void stop();
 
     struct Loop;
@@ -107,6 +109,7 @@ private:
     std::deque<Task> tasks_;
     bool workers_stop_ = false;
 
+    std::vector<std::thread> workers_;
     std::mutex loops_mu_;
     std::vector<std::unique_ptr<Loop>> loops_;
 };

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     zb::server::configure(svr, &log);
 
     const int port = svr.bind(args.bind, args.port);
-    if (port <= 0) {
+    if (port <= 0 || !svr.start()) {
         std::fprintf(stderr, "zarbad-server: cannot listen on %s:%d\n", args.bind.c_str(), args.port);
         return 1;
     }
@@ -168,16 +168,15 @@ int main(int argc, char** argv) {
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stop_set, &sig);
-        // A signal that comes before the loops run is seen by them when they start.
         svr.stop();
     });
-    const bool served = svr.run();
-    if (!served) kill(getpid(), SIGTERM);  // wakes the stopper when the server ended on its own
+    svr.wait();
+    kill(getpid(), SIGTERM);  // wakes the stopper when the loops ended on their own (blocked: harmless)
     stopper.join();
     log.flush();
     const uint64_t writes = store.writes(), commits = store.commits();
     store.close();
     std::fprintf(stderr, "zarbad-server: stopped after %llu writes in %llu commits\n",
                  static_cast<unsigned long long>(writes), static_cast<unsigned long long>(commits));
-    return served ? 0 : 1;
+    return 0;
 }
