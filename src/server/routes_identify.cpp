@@ -8,8 +8,8 @@
 
 namespace zb::server {
 
-void add_identify_routes(httplib::Server& svr, Context& ctx) {
-    svr.Post("/backend/identify", [&ctx](const httplib::Request& req, httplib::Response& res) {
+void add_identify_routes(Router& svr, Context& ctx) {
+    svr.Post("/backend/identify", [&ctx](const Request& req, Response& res) {
         if (!backend_key_ok(ctx, req, res)) return;
         int retry = 1;
         if (!ctx.identify_limiter.take(req.remote_addr, ctx.now_s(), &retry)) {

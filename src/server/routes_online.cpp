@@ -24,7 +24,7 @@ constexpr size_t IDS_MAX = 500;
 constexpr size_t GHOST_TEXT_MAX = 128 * 1024;
 
 // The bearer token, then the player's rate limit. The player, or nullopt with the refusal written.
-std::optional<int64_t> online_player(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+std::optional<int64_t> online_player(Context& ctx, const Request& req, Response& res) {
     if (!ctx.online) {
         refuse(res, 503, "off");
         return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<int64_t> online_player(Context& ctx, const httplib::Request& req, 
 }
 
 // What the clock has decided (expired duels, ended weeks) before anything is read.
-bool settled(Context& ctx, httplib::Response& res) {
+bool settled(Context& ctx, Response& res) {
     if (ctx.online->online_settle(ctx.now())) return true;
     refuse(res, 500, "store");
     return false;
@@ -54,7 +54,7 @@ struct Finish {
     double time = 0;
     std::string ghost;
 };
-std::optional<Finish> read_finish(const json& body, httplib::Response& res) {
+std::optional<Finish> read_finish(const json& body, Response& res) {
     Finish f;
     auto sv = body.find("score");
     const std::optional<int64_t> score =
@@ -88,7 +88,7 @@ std::optional<Finish> read_finish(const json& body, httplib::Response& res) {
     return f;
 }
 
-json league_status(Context& ctx, int64_t player, httplib::Response& res, bool* ok) {
+json league_status(Context& ctx, int64_t player, Response& res, bool* ok) {
     *ok = false;
     const int64_t now = ctx.now();
     const int64_t week = online::week_number(now);
@@ -122,9 +122,9 @@ json league_status(Context& ctx, int64_t player, httplib::Response& res, bool* o
 
 }  // namespace
 
-void add_online_routes(httplib::Server& svr, Context& ctx) {
+void add_online_routes(Router& svr, Context& ctx) {
     // ---- registration: the device key becomes a player and a token (no token needed)
-    svr.Post("/v1/register", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/register", [&ctx](const Request& req, Response& res) {
         if (!ctx.online) return refuse(res, 503, "off");
         int retry = 1;
         if (!ctx.identify_limiter.take("online:" + req.remote_addr, ctx.now_s(), &retry)) {
@@ -158,7 +158,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
     });
 
     // ---- the extra word lists of the name check, from the live configuration
-    svr.Get("/v1/badwords", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Get("/v1/badwords", [&ctx](const Request& req, Response& res) {
         if (!online_player(ctx, req, res)) return;
         std::vector<std::pair<std::string, std::string>> props;
         if (auto cfg = ctx.config.get(ctx.now_s())) {
@@ -172,7 +172,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
     });
 
     // ---- claims: what the service owes the player, until the player confirms them
-    svr.Get("/v1/claims", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Get("/v1/claims", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player || !settled(ctx, res)) return;
         const OnlineClaimsResult r = ctx.online->open_claims(*player, CLAIMS_LIMIT);
@@ -182,7 +182,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         reply(res, 200, {{"claims", list}});
     });
 
-    svr.Post("/v1/claims/done", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/claims/done", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);
@@ -200,7 +200,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
     });
 
     // ---- duels
-    svr.Get("/v1/duels", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Get("/v1/duels", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player || !settled(ctx, res)) return;
         const DuelListResult r = ctx.online->duel_list(*player, online::LIST_LIMIT);
@@ -218,7 +218,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
                {"duels", duels}});
     });
 
-    svr.Post("/v1/duel/start", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/duel/start", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);
@@ -250,7 +250,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         reply(res, 200, out);
     });
 
-    svr.Post("/v1/duel/finish", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/duel/finish", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);
@@ -270,7 +270,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
     });
 
     // ---- the weekly league
-    svr.Get("/v1/league", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Get("/v1/league", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player || !settled(ctx, res)) return;
         bool ok = false;
@@ -278,7 +278,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         if (ok) reply(res, 200, status);
     });
 
-    svr.Post("/v1/league/join", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/league/join", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);
@@ -294,7 +294,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         if (ok) reply(res, 200, status);
     });
 
-    svr.Post("/v1/league/finish", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/league/finish", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);

@@ -202,14 +202,15 @@ TokenResult SqliteStore::online_register(const std::string& device_hash, const s
         } else {
             return false;
         }
-        if (!Q(c, "INSERT INTO online_tokens(hash, player, expires) VALUES(?1, ?2, ?3)")
+        if (!Q(c, "INSERT INTO online_tokens(hash, player, expires, seq) VALUES(?1, ?2, ?3, "
+                  "(SELECT COALESCE(MAX(seq), 0) + 1 FROM online_tokens WHERE player = ?2))")
                  .text(1, token_hash)
                  .num(2, r.player)
                  .num(3, expires)
                  .run())
             return false;
         if (!Q(c, "DELETE FROM online_tokens WHERE player = ?1 AND (expires < ?3 OR hash NOT IN "
-                  "(SELECT hash FROM online_tokens WHERE player = ?1 ORDER BY expires DESC LIMIT ?2))")
+                  "(SELECT hash FROM online_tokens WHERE player = ?1 ORDER BY seq DESC, expires DESC LIMIT ?2))")
                  .num(1, r.player)
                  .num(2, keep_tokens)
                  .num(3, now)

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
 
-#include <httplib.h>
+#include "support/http_client.h"
 
 #include "data/cat.h"
 #include "data/name_rules.h"
