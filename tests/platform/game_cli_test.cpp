@@ -228,4 +228,21 @@ TEST_F(GameCli, AFileSizeLimitFailsTheSaveAndPlayGoesOn) {
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path() << " left behind";
 }
 
+TEST_F(GameCli, KilledAtRandomTheProfileStaysWholeAndCurrent) {
+    // A few rounds of scripts/kill-check (its long form is run by hand): kill -9 at random moments
+    // and inside saves; after each the profile reads and is no older than the last write seen.
+    const std::string script = std::string(ZARBAD_TEST_DIR) + "/../scripts/kill-check";
+    if (::system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "no python3 for scripts/kill-check";
+    const std::string tool = (fs::path(game_path()).parent_path() / "zarbad-tool").string();
+    if (!fs::exists(tool)) GTEST_SKIP() << "zarbad-tool not built";
+    // run_game puts the game's path last: here it is the value of --game.
+    // (Under a sanitized build's LD_PRELOAD the leak check would speak for python itself.)
+    GameRun r = run_game(env + " ASAN_OPTIONS=detect_leaks=0 python3 '" + script + "' --kills 6 --seed 3 --tool '" + tool + "' --dir '" +
+                             (dir / "kills").string() + "' --game",
+                         {});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("kills=6 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" unreadable=0 older=0 moved_aside=0 "), std::string::npos) << r.out;
+}
+
 }  // namespace
