@@ -7,6 +7,7 @@
 
 #include "data/utf8.h"
 #include "platform/core/files.h"
+#include "platform/core/json_in.h"
 
 namespace zb::NameRules {
 
@@ -219,11 +220,13 @@ void set_extra(const std::vector<std::string>& words, const std::vector<std::str
 }
 
 void load_extra() {
-    auto text = files::read_text(extra_path(), 4u << 20);
+    constexpr size_t MAX_BYTES = 4u << 20;
+    auto text = files::read_text(extra_path(), MAX_BYTES);
     if (!text) return;
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return;
-    set_extra(texts_of(j, "words"), texts_of(j, "parts"), false);
+    // The lists came from outside: read as every outside answer is (texts_of writes entries out).
+    const std::optional<nlohmann::json> j = json_in::parse_object(*text, MAX_BYTES);
+    if (!j) return;
+    set_extra(texts_of(*j, "words"), texts_of(*j, "parts"), false);
 }
 
 const std::vector<std::string>& extra_words() { return state().extra_words; }

@@ -12,6 +12,7 @@
 #include "game/world/run_book.h"
 #include "platform/app/runtime.h"
 #include "platform/core/clock.h"
+#include "platform/core/json_in.h"
 
 namespace zb {
 
@@ -74,11 +75,8 @@ uint32_t seed32(const json& v) {
 
 std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-std::optional<json> parse_object(std::string_view text) {
-    if (text.size() > Online::ANSWER_MAX) return std::nullopt;
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    return j;
+std::optional<json> parse_object(std::string_view text, bool* refused) {
+    return json_in::parse_object(text, Online::ANSWER_MAX, refused);
 }
 
 }  // namespace json_read
@@ -148,7 +146,15 @@ LeagueStatus Online::read_league(const json& d) {
         }
     const int64_t size = whole_or(d, "size", 8);
     s.size = size > 0 && size <= 64 ? size : 8;
-    if (const json* g = member(d, "ghosts"); g && g->is_array()) s.ghosts = *g;
+    // Of the rivals' runs, only what a race reads ({name, ghost} texts), not the answer's values.
+    if (const json* g = member(d, "ghosts"); g && g->is_array())
+        for (const json& r : *g) {
+            json kept = json::object();
+            if (r.is_object())
+                for (const char* key : {"name", "ghost"})
+                    if (const json* v = member(r, key); v && v->is_string()) kept[key] = *v;
+            s.ghosts.push_back(std::move(kept));
+        }
     return s;
 }
 
@@ -270,15 +276,18 @@ void Online::_send(const std::string& method, const std::string& path, const std
         if (!h.alive()) return;
         OnlineResult r;
         r.status = rep.transport_ok ? rep.status : 0;
-        std::optional<json> obj = rep.transport_ok ? json_read::parse_object(rep.body) : std::nullopt;
+        bool refused = false;
+        std::optional<json> obj = rep.transport_ok ? json_read::parse_object(rep.body, &refused) : std::nullopt;
         if (obj) r.data = std::move(*obj);
-        r.ok = rep.transport_ok && rep.status == 200;
+        // An answer refused unread (nested too deep) is a failed call, whatever its status.
+        r.ok = rep.transport_ok && rep.status == 200 && !refused;
         if (!r.ok) {
-            // The body's error word when it has one (kept short and plain), else "net".
+            // The body's error word when it has one (kept short and plain), else "net". Only a
+            // plain value is written out as a word: a structured one says nothing to the player.
             const json* e = member(r.data, "error");
             std::string word;
             if (e && e->is_string()) word = utf8::cut(e->get<std::string>(), 32);
-            else if (e && !e->is_null()) word = utf8::cut(json_read::dump(*e), 32);
+            else if (e && e->is_primitive() && !e->is_null()) word = utf8::cut(json_read::dump(*e), 32);
             r.error = word.empty() ? "net" : word;
         }
         if (*shared) (*shared)(std::move(r));

@@ -271,8 +271,10 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     _storage_notice();
     if (opts_.autostart) autostart_pending_ = true;
     screen_pending_ = !opts_.open_screen.empty();
-    if (!opts_.frame_stats.empty() && !frame_stats_.open(opts_.frame_stats))
-        std::fprintf(stderr, "zarbad: could not write %s\n", opts_.frame_stats.c_str());
+    // A statistics file that can't be written ends the session before it starts, as a screenshot
+    // that can't be does.
+    if (!opts_.frame_stats.empty() && !frame_stats_.open(opts_.frame_stats) && startup_error_.empty())
+        startup_error_ = frame_stats_.error();
     _startup_popups();
     if (opts_.online)
         opts_.online->claims_paid.connect(
@@ -284,6 +286,11 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
 }
 
 void Main::frame_done(double game_cpu_ms) { frame_stats_.row(game_cpu_ms, session_runs_); }
+
+std::string Main::finish_frame_stats() {
+    frame_stats_.close();
+    return frame_stats_.error();
+}
 
 Main::~Main() {
     // Leaving the game on a run's result (the window closed, a quit signal) counts the run now;

@@ -156,8 +156,12 @@ public:
     std::string open_screen_id() const;
     // Paid online claims: shown in the idle menu (looking once a second until it is).
     void claims_paid(int64_t total, const std::vector<ClaimLine>& lines);
-    // Why the shell can't draw ("" when it can): a shader or the interface's program failed.
+    // Why the shell can't start ("" when it can): a shader or the interface's program failed, or
+    // the frame statistics file can't be written.
     const std::string& startup_error() const { return startup_error_; }
+    // Closes the frame statistics file: why a row or the close failed, "" when all went out (or
+    // none was asked for).
+    std::string finish_frame_stats();
     // The exit question's answer: the session is closed cleanly, the profile saved, the game ends.
     void quit_game();
     // Hands a link to the system's opener; only https and the stores' schemes are opened.

@@ -379,6 +379,101 @@ TEST_F(OnlineTest, StartReadsTheCommandLineAndWaitsThreeSeconds) {
     EXPECT_TRUE(timers.empty());
 }
 
+// Answers nested far beyond anything the service sends, on every route: each is refused unread
+// and the call fails as a call with no answer fails (before, the library's copy and dump of such
+// an answer ran the stack out: a refused registration whose "error" nested 70,000 deep killed
+// the game at every start). Nothing is paid or spent on a refused answer.
+TEST_F(OnlineTest, DeeplyNestedAnswersFailTheCallOnEveryRoute) {
+    constexpr size_t DEEP = 200'000;
+    const std::string deep_list = std::string(DEEP, '[') + std::string(DEEP, ']');
+    std::string deep_obj;
+    for (size_t i = 0; i < DEEP; ++i) deep_obj += "{\"a\":";
+    deep_obj += "1" + std::string(DEEP, '}');
+    struct Body {
+        const char* what;
+        int status;
+        std::string text;
+    };
+    const Body bodies[] = {
+        {"a refusal whose error nests", 400, R"({"error": )" + deep_list + "}"},
+        {"an answer that nests", 200, deep_obj},
+        {"an answer whose member nests", 200, R"({"duels": [], "ghosts": )" + deep_list + "}"},
+    };
+    RunSummary run;
+    run.score = 10;
+    run.time = 12.5;
+    struct Route {
+        const char* path;
+        std::function<void(Online&, Online::Done)> call;
+    };
+    const Route routes[] = {
+        {"/v1/duels", [](Online& o, Online::Done d) { o.duel_list(std::move(d)); }},
+        {"/v1/duel/start", [](Online& o, Online::Done d) { o.duel_start(100, std::move(d)); }},
+        {"/v1/duel/finish", [&](Online& o, Online::Done d) { o.duel_finish(7, run, "g", std::move(d)); }},
+        {"/v1/league", [](Online& o, Online::Done d) { o.league_status(std::move(d)); }},
+        {"/v1/league/join", [](Online& o, Online::Done d) { o.league_join(50, std::move(d)); }},
+        {"/v1/league/finish", [&](Online& o, Online::Done d) { o.league_finish("2900", run, "g", std::move(d)); }},
+    };
+    for (const Body& b : bodies) {
+        SCOPED_TRACE(b.what);
+        // The registration itself: no token comes of it, and the call that needed it fails.
+        make_client();
+        OnlineResult got;
+        online->duel_list([&](OnlineResult r) { got = std::move(r); });
+        ASSERT_EQ(FakeTransport::path(net.answer(b.status, b.text)), "/v1/register");
+        run_deferred();
+        EXPECT_FALSE(online->has_token());
+        EXPECT_EQ(got.error, "no_token");
+        EXPECT_TRUE(save->device_secrets.empty());
+
+        online->_ensure_token([](bool) {});
+        register_ok();
+        ASSERT_TRUE(online->has_token());
+        for (const Route& r : routes) {
+            SCOPED_TRACE(r.path);
+            const int64_t cash = save->cash;
+            bool answered = false;
+            r.call(*online, [&](OnlineResult res) {
+                got = std::move(res);
+                answered = true;
+            });
+            ASSERT_EQ(FakeTransport::path(net.answer(b.status, b.text)), r.path);
+            while (!net.queue.empty()) net.answer(500, "");  // a claims collection after a finish
+            run_deferred();
+            ASSERT_TRUE(answered);
+            EXPECT_FALSE(got.ok);
+            EXPECT_EQ(got.status, b.status);
+            EXPECT_EQ(got.error, "net");
+            EXPECT_TRUE(got.data.is_object() && got.data.empty());
+            EXPECT_EQ(save->cash, cash) << "no stake or fee taken on a refused answer";
+            EXPECT_FALSE(save->duel_pending);
+        }
+
+        // Claims: a refused list pays nothing and confirms nothing; a refused confirmation
+        // leaves the paid claim paid once.
+        const int64_t cash = save->cash;
+        const size_t confirmations = net.count("/v1/claims/done");
+        online->collect_claims();
+        net.answer(b.status, b.text);
+        EXPECT_EQ(net.count("/v1/claims/done"), confirmations);
+        EXPECT_EQ(save->cash, cash);
+        online->collect_claims();
+        net.answer(200, R"({"claims":[{"id":41,"amount":300,"reason":"duel_win"}]})");
+        ASSERT_EQ(FakeTransport::path(net.answer(b.status, b.text)), "/v1/claims/done");
+        EXPECT_EQ(save->cash, cash + 300);
+        EXPECT_EQ(save->claimed, std::vector<int64_t>{41});
+
+        // The word lists: a refused answer is no answer, and the stored lists stay.
+        NameRules::set_extra({"old"}, {}, false);
+        bool any = true;
+        online->fetch_bad_words([&](bool a) { any = a; });
+        ASSERT_EQ(FakeTransport::path(net.answer(b.status, b.text)), "/v1/badwords");
+        EXPECT_FALSE(any);
+        EXPECT_EQ(NameRules::extra_words(), std::vector<std::string>{"old"});
+        save->claimed.clear();
+    }
+}
+
 TEST(OnlineWinnings, InWholeDollars) {
     struct Case {
         int64_t stake;
