@@ -3,15 +3,15 @@
 // (before, the library's copy of a saves list nested 300,000 deep ran the stack out).
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "platform/net/http.h"
+#include "server/http_server.h"
 #include "services/backend.h"
 #include "services/update_checker.h"
 
@@ -20,9 +20,10 @@ using nlohmann::json;
 
 namespace {
 
-// Answers every request with the status and body set last.
+// Answers every request with the status and body set last (on the server's own HTTP layer).
 struct StandIn {
-    httplib::Server srv;
+    server::Router router;
+    std::unique_ptr<server::HttpServer> srv;
     std::thread th;
     int port = 0;
     std::mutex m;
@@ -30,24 +31,26 @@ struct StandIn {
     std::string body;
     std::vector<std::string> paths;
     StandIn() {
-        auto answer = [this](const httplib::Request& req, httplib::Response& res) {
+        auto answer = [this](const server::Request& req, server::Response& res) {
             std::lock_guard<std::mutex> lock(m);
             paths.push_back(req.method + " " + req.path);
             res.status = status;
             res.set_content(body, "application/json");
         };
-        srv.Get(".*", answer);
-        srv.Post(".*", answer);
-        srv.Patch(".*", answer);
-        port = srv.bind_to_any_port("127.0.0.1");
-        th = std::thread([this] { srv.listen_after_bind(); });
-        while (!srv.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        router.Get(".*", answer);
+        router.Post(".*", answer);
+        router.Patch(".*", answer);
+        server::HttpLimits limits;
+        limits.workers = 4;
+        srv = std::make_unique<server::HttpServer>(router, limits);
+        port = srv->bind("127.0.0.1", 0);
+        if (port > 0 && srv->start()) th = std::thread([this] { srv->wait(); });
     }
     ~StandIn() {
         net::Http::main().cancel_all();
         net::Http::main().close_idle();
-        srv.stop();
-        th.join();
+        srv->stop();
+        if (th.joinable()) th.join();
     }
     void answer_with(int s, std::string b) {
         std::lock_guard<std::mutex> lock(m);
