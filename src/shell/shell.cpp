@@ -262,8 +262,8 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     // The menu shows the profile's cash at once, whether it is shown or not.
     save_.cash_changed.connect(
         [this](int64_t total) {
-            menu_state_.cash = total;
-            if (menu_) menu_->on_cash_changed(total);
+            menu_state_.cash = total - (screens_ ? screens_->cash_held() : 0);
+            if (menu_) menu_->on_cash_changed(menu_state_.cash);
         },
         life_.handle());
     // A profile that can't be kept on disk is said once, now or when a save first fails.
@@ -545,11 +545,15 @@ void Main::toast(const std::string& text, Color c) {
     UIK::pop(toast_, 1.3f);
 }
 
-void Main::_fill_menu_state() { fill_menu_state(menu_state_, save_); }
+void Main::_fill_menu_state() {
+    fill_menu_state(menu_state_, save_);
+    // A wheel prize under way shows in the menu's counter when the wheel stops, as in the wheel's.
+    if (screens_) menu_state_.cash -= screens_->cash_held();
+}
 
 void Main::_refresh_menu() {
     if (!menu_) return;
-    fill_menu_state(menu_state_, save_);
+    _fill_menu_state();
     menu_->refresh();
 }
 
@@ -1047,6 +1051,11 @@ void Main::frame(double real_dt) {
     const float fdt = static_cast<float>(real_dt);
     if (menu_) menu_->step(fdt);
     if (screens_) screens_->step(fdt);
+    // A prize held back by a screen that has gone (the wheel closed or replaced mid-spin) shows now.
+    if (menu_ && screens_ && menu_state_.cash != save_.cash - screens_->cash_held()) {
+        menu_state_.cash = save_.cash - screens_->cash_held();
+        menu_->on_cash_changed(menu_state_.cash);
+    }
     if (notify_) notify_->step(fdt);
     ads.step(real_dt);
     if (video_card_) {

@@ -15,6 +15,7 @@
 #include "platform/core/files.h"
 #include "platform/ui/widgets.h"
 #include "services/sfx.h"
+#include "ui/menu.h"
 #include "ui/notify.h"
 #include "ui/screens/host.h"
 #include "ui/screens/settings.h"
@@ -441,6 +442,46 @@ TEST_F(ScreensShell, FreeCashAndWheelVideosPayWhenTheyReward) {
     video = nullptr;
     shell->wheel_spin_with_ad();
     EXPECT_FALSE(video);
+}
+
+// Every counter on the view shows the balance before the prize while the wheel turns: the wheel's
+// own and the menu's beside it; both show the prize once it stops, or once the wheel is gone.
+TEST_F(ScreensShell, EveryCashCounterWaitsForTheWheelToStop) {
+    auto header = [this] {
+        ui::Label* out = nullptr;
+        walk(screens()._dlg.root, [&](ui::Control* c) {
+            if (auto* l = dynamic_cast<ui::Label*>(c); l && !out && l->text.find("٬") != std::string::npos) out = l;
+        });
+        return out ? out->text : std::string();
+    };
+    for (bool close_mid_spin : {false, true}) {
+        save->wheel_free_day.clear();
+        save->save();
+        const int64_t before = save->cash;
+        open_wheel(screens());
+        ui_frames(40);
+        wheel_spin_free(screens());
+        ASSERT_GT(save->cash, before);
+        ui_frames(2);
+        EXPECT_EQ(shell->menu()->cash_lbl->text, Fa::num(before));
+        EXPECT_EQ(header(), Fa::num(before));
+        // A refresh of the menu (a claim, a car change) holds the prize back too.
+        ASSERT_NE(screens().main->menu(), nullptr);
+        screens().main->menu()->refresh();
+        EXPECT_EQ(shell->menu()->cash_lbl->text, Fa::num(before));
+        ui_frames(60);
+        EXPECT_EQ(shell->menu()->cash_lbl->text, Fa::num(before));
+        if (close_mid_spin) {
+            open_shop(screens());  // the wheel replaced while it turns: the prize stays paid
+            ui_frames(1);
+        } else {
+            ui_frames(60 * 4);
+            EXPECT_EQ(header(), Fa::num(save->cash));
+        }
+        EXPECT_EQ(shell->menu()->cash_lbl->text, Fa::num(save->cash));
+        screens().close();
+        ui_frames(1);
+    }
 }
 
 TEST_F(ScreensShell, TheDevelopmentVideoPlaysAsACardMutedThenRewards) {

@@ -333,13 +333,11 @@ void Garage::step(float dt) {
     _turntable(dt);
     for (auto& e : _mine.emitters) e->update(dt);
     if (show_card_wait_ >= 0 && --show_card_wait_ < 0) _mine_show_card(show_card_car_);
-    // A video button made while no video could be shown comes on once one can.
+    // A video button made while no video could be shown follows the store's rule again once one
+    // can be shown.
     if (free_waiting_ && _garage_refs.active && _garage_refs.free) {
         Ads* ads = _ads();
-        if (ads && ads->can_show_rewarded()) {
-            _garage_refs.free->disabled = false;
-            free_waiting_ = false;
-        }
+        if (ads && ads->can_show_rewarded()) _store_free_button();
     }
 }
 

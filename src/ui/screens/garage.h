@@ -66,6 +66,8 @@ public:
     void _style_cards();
     static void _style_card(CarCard& c, const garage::CardLook& look, const garage::TextLook& price);
     void _garage_select(int i);
+    // The free-cash video button under the shown car, by the store's rule now.
+    void _store_free_button();
     void _fit_preview();
     void _garage_free_cash();
     void _garage_action();

@@ -121,13 +121,19 @@ void Garage::_garage_select(int i) {
     const garage::ButtonLook a = garage::store_action(save, _sel);
     R.action->text = a.text;
     R.action->disabled = !a.enabled;
+    _store_free_button();
+    _style_cards();
+}
+
+void Garage::_store_free_button() {
+    StoreRefs& R = _garage_refs;
+    if (!R.active || !R.free) return;
     Ads* ads = _ads();
     const double wait = Ads::free_cash_wait(save.free_cash_t, int64_t(std::time(nullptr)));
     const garage::FreeCash f = garage::free_cash(save, _sel, ads && ads->enabled(), ads && ads->can_show_rewarded(), wait);
     R.free->visible = f.shown;
     R.free->disabled = !f.enabled;
     free_waiting_ = f.shown && !f.enabled;
-    _style_cards();
 }
 
 void Garage::_fit_preview() {

@@ -115,6 +115,8 @@ public:
     // What an interface rebuild needs to open this screen again as it stands (return targets,
     // a prize still being announced).
     virtual std::map<std::string, std::string> memo() const { return {}; }
+    // Dollars already credited that no counter may show yet (a wheel prize while the wheel turns).
+    virtual int64_t cash_held() const { return 0; }
 };
 
 // How the host opens a screen of its own by id, without arguments (the menu's buttons, an
@@ -178,6 +180,8 @@ public:
     void sound(const std::string& name, float pitch = 1, float db = 0);
 
     bool is_open() const { return !current.empty(); }
+    // Dollars of the profile's cash that the open screen holds back from every counter for now.
+    int64_t cash_held() const { return part ? part->cash_held() : 0; }
     void close();
     ui::Signal<> closed;
     void refresh_current();

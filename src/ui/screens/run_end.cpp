@@ -67,16 +67,29 @@ Label* centred_text(VBox* body, const std::string& t, float size, Color col, flo
     return static_cast<Label*>(body->add(std::move(l)));
 }
 
-// The "رکورد جدید!" line pops on the screen's first frame.
+// The "رکورد جدید!" line pops on the screen's first frame; the video buttons follow the offer's
+// rule again whenever the host refreshes the screen (a video that has loaded since).
 class OverPart : public ScreenPart {
 public:
+    Screens* s = nullptr;
+    RunSummary summary;
     Control* new_best = nullptr;
     LifeHandle h;
+    Button* revive_video = nullptr;
+    Button* double_video = nullptr;
+    LifeHandle revive_h, double_h;
     bool popped = false;
     void frame(float) override {
         if (popped || !new_best || !h.alive()) return;
         popped = true;
         UIK::pop(new_best, 1.3f);
+    }
+    void refresh() override {
+        if (!s || s->part.get() != this) return;
+        const OverView v = over_view(summary, s->save ? s->save->cash : 0, s->save ? s->save->best : 0,
+                                     s->ads && s->ads->enabled(), s->ads && s->ads->can_show_rewarded());
+        if (revive_video && revive_h.alive()) revive_video->disabled = !v.revive_video_enabled;
+        if (double_video && double_h.alive()) double_video->disabled = !v.double_enabled;
     }
 };
 
@@ -196,10 +209,13 @@ void open_game_over(Screens& s, const RunSummary& summary) {
         for (const FigureRow& r : *column) c->add(Screens::_row(r.label, r.value, r.col, r.size));
     }
     auto part = std::make_unique<OverPart>();
+    OverPart* op = part.get();
+    op->s = &s;
+    op->summary = summary;
     if (v.new_best) {
         Label* nb = centred_text(d.body, txt::NEW_BEST, 72, UIK::YELLOW, 12);
-        part->new_best = nb;
-        part->h = nb->handle();
+        op->new_best = nb;
+        op->h = nb->handle();
     }
     s.part = std::move(part);
 
@@ -207,6 +223,8 @@ void open_game_over(Screens& s, const RunSummary& summary) {
         auto* row = static_cast<HBox*>(d.body->add(Screens::_buttons_row()));
         if (v.revive_video) {
             Button* b = row_button(row, s._ad_button(txt::REVIVE_VIDEO, 42, {420, 110}));
+            op->revive_video = b;
+            op->revive_h = b->handle();
             b->pressed.connect([sp, me] {
                 if (me.alive() && sp->main) sp->main->revive_with_ad();
             });
@@ -220,6 +238,8 @@ void open_game_over(Screens& s, const RunSummary& summary) {
     if (v.double_row) {
         auto* row = static_cast<HBox*>(d.body->add(Screens::_buttons_row()));
         Button* b = row_button(row, s._ad_button(v.double_text, 42, {700, 110}));
+        op->double_video = b;
+        op->double_h = b->handle();
         b->pressed.connect([sp, me] {
             if (me.alive() && sp->main) sp->main->double_cash_with_ad();
         });

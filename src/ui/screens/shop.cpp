@@ -151,6 +151,9 @@ public:
         return {{"back", back}, {"shop_back", shop_back}, {"pending", std::to_string(pending)}};
     }
 
+    // The prize is credited when the spin starts; the counters show it when the wheel stops.
+    int64_t cash_held() const override { return mine() ? pending : 0; }
+
     // This is the open wheel screen (a closed one may still hear its wheel stop).
     bool mine() const { return s && s->current == "wheel" && s->part.get() == this; }
 
