@@ -15,6 +15,7 @@
 #include "ui/car_thumbs.h"
 #include "ui/screens/garage_logic.h"
 #include "ui/screens/garage_text.h"
+#include "ui/screens/pieces.h"
 #include "ui/ui_icon.h"
 #include "ui/uik.h"
 
@@ -204,9 +205,20 @@ Garage::CarCard Garage::_car_card(Control* parent, int i, std::function<void()> 
     c.pic = col->make<TextureRect>();
     c.pic->custom_min_size = {0, UIK::px(150)};
     c.pic->image = CarThumbs::cached(i);
-    auto name = UIK::label(std::string(Cat::car(i).name), 32, UIK::WHITE, 8);
+    // A name wider than the card ends in "…" (a custom name in Latin letters can be).
+    auto look = UIK::label("", 32, UIK::WHITE, 8);
+    auto name = std::make_unique<pieces::EllipsisLabel>();
+    name->font = look->font;
+    name->font_size = look->font_size;
+    name->color = look->color;
+    name->outline_size = look->outline_size;
+    name->outline_color = look->outline_color;
+    name->h_align = look->h_align;
+    name->v_align = look->v_align;
+    name->mouse_filter = look->mouse_filter;
     name->clip_text = true;
-    c.name = static_cast<Label*>(col->add(std::move(name)));
+    name->set_full(std::string(Cat::car(i).name));
+    c.name = static_cast<pieces::EllipsisLabel*>(col->add(std::move(name)));
     c.price = static_cast<Label*>(col->add(UIK::label("", 29, UIK::WHITE, 7, true)));
     UIK::press_fx(c.btn);
     c.btn->pressed.connect([this, i, on_press, h = life_.handle()] {
@@ -332,7 +344,10 @@ void Garage::step(float dt) {
     gone_.clear();
     _turntable(dt);
     for (auto& e : _mine.emitters) e->update(dt);
-    if (show_card_wait_ >= 0 && --show_card_wait_ < 0) _mine_show_card(show_card_car_);
+    if (show_card_wait_ >= 0 && --show_card_wait_ < 0) {
+        if (_garage_refs.active) _store_show_card(_sel);
+        else _mine_show_card(show_card_car_);
+    }
     // A video button made while no video could be shown follows the store's rule again once one
     // can be shown.
     if (free_waiting_ && _garage_refs.active && _garage_refs.free) {

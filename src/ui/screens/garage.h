@@ -23,6 +23,7 @@
 #include "platform/ui/widgets.h"
 #include "ui/screens/garage_logic.h"
 #include "ui/screens/host.h"
+#include "ui/screens/pieces.h"
 
 namespace zb {
 
@@ -56,7 +57,7 @@ public:
     struct CarCard {
         ui::Button* btn = nullptr;
         ui::TextureRect* pic = nullptr;
-        ui::Label* name = nullptr;
+        pieces::EllipsisLabel* name = nullptr;
         ui::Label* price = nullptr;
         LifeHandle h;
     };
@@ -66,6 +67,8 @@ public:
     void _style_cards();
     static void _style_card(CarCard& c, const garage::CardLook& look, const garage::TextLook& price);
     void _garage_select(int i);
+    // Scrolls the store's list so that the car's card stands in its view.
+    void _store_show_card(int car);
     // The free-cash video button under the shown car, by the store's rule now.
     void _store_free_button();
     void _fit_preview();

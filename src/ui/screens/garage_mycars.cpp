@@ -187,7 +187,7 @@ void Garage::_mine_refresh() {
     if (_gcash) _gcash->set_text(Fa::num(save.cash));
     for (auto& [i, c] : _mine.cards) {
         _style_card(c, garage::mine_card(save, i, _sel), garage::mine_price(save, i));
-        if (c.h.alive()) c.name->set_text(save.car_label(i));
+        if (c.h.alive()) c.name->set_full(save.car_label(i));
     }
     _paint_refresh();
 }

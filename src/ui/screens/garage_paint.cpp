@@ -227,7 +227,7 @@ void Garage::_cname_confirm() {
     if (_mine.active && !_mine.up) {
         _mine.name->set_text(save.car_label(_sel));
         auto it = _mine.cards.find(car);
-        if (it != _mine.cards.end() && it->second.h.alive()) it->second.name->set_text(save.car_label(car));
+        if (it != _mine.cards.end() && it->second.h.alive()) it->second.name->set_full(save.car_label(car));
     }
     gone_.push_back(host.take(_cname.root));
     _cname = NameDialog{};

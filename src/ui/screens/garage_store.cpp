@@ -92,6 +92,8 @@ void Garage::_garage_store() {
     });
 
     _garage_select(_sel);
+    // Once the grid has its sizes, the list shows the card of the car on view (the driven car).
+    show_card_wait_ = 3;
 
     ++thumb_requests;
     CarThumbs::render_all(life_.handle(), [this](int i, const CarThumbs::Picture& pic) {
@@ -99,6 +101,20 @@ void Garage::_garage_store() {
         CarCard& c = _garage_refs.cards[size_t(i)];
         if (c.h.alive()) c.pic->image = pic;
     });
+}
+
+void Garage::_store_show_card(int car) {
+    StoreRefs& R = _garage_refs;
+    if (!R.active || !R.list || car < 0 || car >= int(R.cards.size()) || R.list->children().empty()) return;
+    const CarCard& c = R.cards[size_t(car)];
+    if (!c.h.alive()) return;
+    // The card's top within the scrolled content.
+    const Control* content = R.list->children().front().get();
+    float y = 0;
+    for (const Control* k = c.btn; k && k != content; k = k->parent()) y += k->position().y;
+    const float view = R.list->size().y, h = c.btn->size().y;
+    // In the middle of the view, as far as the list goes.
+    R.list->scroll_to(std::clamp(std::round(y + h * 0.5f - view * 0.5f), 0.0f, R.list->max_scroll()));
 }
 
 void Garage::_style_cards() {
