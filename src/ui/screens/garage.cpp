@@ -13,6 +13,7 @@
 #include "services/analytics.h"
 #include "services/sfx.h"
 #include "ui/car_thumbs.h"
+#include "ui/notify.h"
 #include "ui/screens/garage_logic.h"
 #include "ui/screens/garage_text.h"
 #include "ui/screens/pieces.h"
@@ -50,6 +51,13 @@ void Garage::_free_later(Control* parent) {
 void Garage::_sound(const std::string& name) const {
     if (play_sound(name)) return;
     if (Sfx* sfx = Sfx::current()) sfx->play(name);
+}
+
+void Garage::_refused() {
+    // Too little cash is said by the disabled button already (this was a stale press); a profile
+    // that can't be written is said now, or the press would seem to do nothing.
+    if (save.storage_problem().empty() || !host.main) return;
+    if (Notify* n = host.main->notify()) n->push(gtxt::NOT_SAVED, gtxt::NOT_SAVED_DETAIL, "error");
 }
 
 Ads* Garage::_ads() const { return host.main ? host.main->ads() : nullptr; }

@@ -189,6 +189,8 @@ public:
 private:
     void _free_later(ui::Control* parent);
     void _sound(const std::string& name) const;
+    // A purchase the profile refused: when the profile can't be written, a card says so.
+    void _refused();
     Ads* _ads() const;
     Analytics* _analytics() const;
     void _preview_stage(bool showroom);

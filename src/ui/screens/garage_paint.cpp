@@ -122,7 +122,7 @@ void Garage::_paint_apply() {
     if (factory) {
         save.set_paint(car, v, true);  // the catalogue colour back, for nothing
     } else if (!save.buy_paint(car, v)) {
-        return;  // too little cash or the write failed: nothing changed
+        return _refused();  // too little cash or the write failed: nothing changed
     }
     if (Analytics* a = _analytics()) {
         a->design("paint:" + pick);

@@ -173,7 +173,7 @@ void Garage::_garage_action() {
     if (!owned) {
         // One operation: the price taken, the car owned and driven, one write; a failure changes
         // nothing (the button is disabled when the cash is short, so this guards a stale press).
-        if (!save.buy_car(i)) return;
+        if (!save.buy_car(i)) return _refused();
         if (Analytics* a = _analytics()) {
             a->money("Sink", d.price, "car", std::string(d.id));
             a->design("car:buy:" + std::string(d.id));

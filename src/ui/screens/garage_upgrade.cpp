@@ -180,7 +180,7 @@ void Garage::_up_buy(const std::string& part) {
     if (host.drag_scrolled()) return;
     const int level = save.upgrade_level(_sel, part);
     const int price = Cat::upgrade_price(_sel, level + 1);
-    if (!save.buy_upgrade(_sel, part)) return;  // at the top, too little cash, or the write failed
+    if (!save.buy_upgrade(_sel, part)) return _refused();  // at the top, too little cash, or the write failed
     if (Analytics* a = _analytics()) {
         a->money("Sink", price, "upgrade", part);
         a->design("upgrade:" + part + ":" + std::to_string(level + 1));
@@ -270,7 +270,7 @@ void Garage::_up_cos_buy(const std::string& part) {
     if (def.empty()) return;
     const std::string o = garage::option_to_fit(def, _mine.cpv.count(part) ? _mine.cpv.at(part) : "");
     // Bought and fitted in the tried colour (or the first) by one write.
-    if (!save.buy_cos(_sel, part, o)) return;
+    if (!save.buy_cos(_sel, part, o)) return _refused();
     _mine.cpv[part] = o;
     if (Analytics* a = _analytics()) {
         a->money("Sink", def.price, "cosmetic", part);
