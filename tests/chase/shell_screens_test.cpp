@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/widgets.h"
 #include "services/sfx.h"
 #include "ui/menu.h"
@@ -481,6 +482,43 @@ TEST_F(ScreensShell, EveryCashCounterWaitsForTheWheelToStop) {
         EXPECT_EQ(shell->menu()->cash_lbl->text, Fa::num(save->cash));
         screens().close();
         ui_frames(1);
+    }
+}
+
+// The toast of a claim stands on a backing of its own beside the day cells it speaks of and the
+// dialog's head, in both orientations, however the screen was rebuilt for the claim.
+TEST_F(ScreensShell, AClaimsToastLeavesTheDaysAndTheHeadInView) {
+    auto rect_of = [](const ui::Control* c) {
+        const ui::Xform x = c->global_xform();
+        return ui::Rect(x.apply({0, 0}), x.apply(c->size()) - x.apply({0, 0}));
+    };
+    auto meet = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.pos.x < b.end().x && b.pos.x < a.end().x && a.pos.y < b.end().y && b.pos.y < a.end().y;
+    };
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) rotate();
+        save->daily_last.clear();  // today's reward waits
+        save->save();
+        shell->open_screen("daily");
+        ui_frames(40);
+        tap("بگیر!");
+        ui_frames(30);
+        ui::Control* t = shell->toast_view();
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(t->visible);
+        const ui::Rect toast = rect_of(t);
+        ui::Control* grid = nullptr;
+        walk(screens()._dlg.root, [&](ui::Control* c) {
+            if (!grid && dynamic_cast<ui::Grid*>(c)) grid = c;
+        });
+        ASSERT_NE(grid, nullptr);
+        EXPECT_FALSE(meet(toast, rect_of(grid))) << save->orientation;
+        EXPECT_FALSE(meet(toast, rect_of(screens()._dlg.title->parent()))) << save->orientation;
+        const glm::vec2 view = UIK::view_size();
+        EXPECT_GE(toast.pos.y, 0.0f);
+        EXPECT_LE(toast.end().y, view.y);
+        screens().close();
+        ui_frames(100);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "data/save.h"
@@ -124,8 +125,27 @@ void Screens::sound(const std::string& name, float pitch, float db) {
     else if (Sfx* sfx = Sfx::current()) sfx->play(name, pitch, db);
 }
 
+std::vector<Rect> Screens::keep_clear() const {
+    std::vector<Rect> out;
+    if (current.empty()) return out;
+    auto rect_of = [](const Control* c) {
+        const Xform x = c->global_xform();
+        const glm::vec2 a = x.apply({0, 0}), b = x.apply(c->size());
+        return Rect(glm::min(a, b), glm::abs(b - a));
+    };
+    if (_dlg.title && _dlg.title->parent()) out.push_back(rect_of(_dlg.title->parent()));
+    for (const auto& [c, h] : keep_clear_)
+        if (h.alive() && c->is_visible_in_tree()) out.push_back(rect_of(c));
+    return out;
+}
+
+void Screens::keep_clear_of(Control* c) {
+    if (c) keep_clear_.emplace_back(c, c->handle());
+}
+
 void Screens::close() {
     if (current.empty()) return;
+    keep_clear_.clear();
     free_children_later();
     current.clear();
     current_title.clear();
@@ -144,6 +164,7 @@ void Screens::refresh_current() {
 }
 
 DialogView Screens::_begin(const std::string& name_, const std::string& title, float width, bool closable) {
+    keep_clear_.clear();
     free_children_later();
     current = name_;
     current_title.clear();

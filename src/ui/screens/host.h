@@ -182,6 +182,11 @@ public:
     bool is_open() const { return !current.empty(); }
     // Dollars of the profile's cash that the open screen holds back from every counter for now.
     int64_t cash_held() const { return part ? part->cash_held() : 0; }
+    // What a notification card or a toast must not cover now, in view units: the open dialog's
+    // head (its close control and cash) and what its screen named with keep_clear_of (the figures
+    // a notice speaks of). Empty while no screen is open.
+    std::vector<ui::Rect> keep_clear() const;
+    void keep_clear_of(ui::Control* c);
     void close();
     ui::Signal<> closed;
     void refresh_current();
@@ -274,6 +279,7 @@ private:
     std::vector<std::unique_ptr<ui::Control>> graveyard_;
     std::vector<std::unique_ptr<ScreenState>> states_gone_;  // freed at the next step, like the widgets
     std::vector<std::unique_ptr<ScreenPart>> part_graveyard_;  // a part may be running when dropped
+    std::vector<std::pair<ui::Control*, LifeHandle>> keep_clear_;  // the open screen's, see keep_clear
     int fit_wait_ = -1;  // displayed frames left before fitting; -1: none pending
     LifeHandle fit_panel_h_, fit_holder_h_;
     ui::Control* fit_holder_ = nullptr;

@@ -199,15 +199,41 @@ void open_game_over(Screens& s, const RunSummary& summary) {
         auto* c = d.body->make<VBox>();
         c->gap = UIK::px(8);
         cols = c;
+        for (const auto* column : {&v.first, &v.second}) {
+            auto* col = cols->make<VBox>();
+            col->gap = UIK::px(8);
+            col->h_flags = SIZE_EXPAND_FILL;
+            for (const FigureRow& r : *column) col->add(Screens::_row(r.label, r.value, r.col, r.size));
+        }
     } else {
-        cols = d.body->add(Screens::_hbox(60));
+        // One table, so that the rows of both columns stand in line: label and value side by
+        // side, the value next to its own label, the two columns well apart.
+        auto* grid = d.body->make<Grid>();
+        grid->columns = 5;
+        grid->rtl = true;
+        grid->h_gap = UIK::px(28);
+        grid->v_gap = UIK::px(8);
+        grid->h_flags = SIZE_SHRINK_CENTER;
+        grid->mouse_filter = MouseFilter::Ignore;
+        cols = grid;
+        for (size_t i = 0; i < v.first.size() && i < v.second.size(); ++i) {
+            for (const FigureRow* r : {&v.first[i], &v.second[i]}) {
+                auto l = UIK::label(r->label, r->size, Color(0.85f, 0.9f, 1.0f, 1), 8);
+                l->h_align = HAlign::Right;
+                grid->add(std::move(l));
+                auto val = UIK::label(r->value, r->size + 4, r->col, 10, true);
+                val->h_align = HAlign::Right;
+                val->custom_min_size.x = UIK::px(170);
+                grid->add(std::move(val));
+                if (r == &v.first[i]) {
+                    auto* gap = grid->make<Control>();
+                    gap->custom_min_size.x = UIK::px(70);
+                    gap->mouse_filter = MouseFilter::Ignore;
+                }
+            }
+        }
     }
-    for (const auto* column : {&v.first, &v.second}) {
-        auto* c = cols->make<VBox>();
-        c->gap = UIK::px(8);
-        c->h_flags = SIZE_EXPAND_FILL;
-        for (const FigureRow& r : *column) c->add(Screens::_row(r.label, r.value, r.col, r.size));
-    }
+    s.keep_clear_of(cols);  // a toast for doubled cash stays off the figures
     auto part = std::make_unique<OverPart>();
     OverPart* op = part.get();
     op->s = &s;
