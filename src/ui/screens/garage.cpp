@@ -301,7 +301,7 @@ void Garage::_preview_stage(bool showroom) {
     _view->camera.size = 3.6f;
     _preview_pivot = Node::make("pivot");
     sc.root->add_child(_preview_pivot);
-    const float r = showroom ? 2.1f : 1.9f;
+    const float r = showroom ? SHOWROOM_FLOOR_R : 1.9f;
     const Color fc = hex(showroom ? "#6b79ad" : "#3a4670");
     SimpleMaterialOptions fo;
     fo.vertex_color = true;

@@ -35,6 +35,7 @@ void open_garage(Screens& host, const std::string& sub);
 class Garage : public ScreenState {
 public:
     static inline const Color SHOWROOM_BG = hex("#1c2340");
+    static constexpr float SHOWROOM_FLOOR_R = 2.1f;  // the showroom floor's radius
 
     Garage(Screens& host, Save& save);
     ~Garage() override;

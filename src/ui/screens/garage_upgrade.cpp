@@ -289,7 +289,13 @@ void Garage::_preview_set_cos(const std::string& model, const std::map<std::stri
     _mine.emitters.clear();
     if (colors.empty() || !_preview_mesh || !_preview_mesh->mesh) return;
     CarModels::CosColors cc(colors.begin(), colors.end());
-    CarModels::add_cosmetics(model, _preview_mesh->mesh, cc, _preview_extras, _preview_extras);
+    const CarModels::Overlays o = CarModels::add_cosmetics(model, _preview_mesh->mesh, cc, _preview_extras, _preview_extras);
+    if (o.neon_node) {
+        // On the showroom's floor the glow lies on the floor itself, under the tyres rather than
+        // over them, and ends inside the floor's disc.
+        o.neon_node->mesh = CarModels::neon_mesh(model, colors.at("neon"), SHOWROOM_FLOOR_R - 0.08);
+        o.neon_node->position.y = 0.02f - float(CarModels::LIGHT_Y);
+    }
     if (effects) _preview_effects(colors);
 }
 

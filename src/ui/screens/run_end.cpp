@@ -227,7 +227,7 @@ void open_game_over(Screens& s, const RunSummary& summary) {
                 grid->add(std::move(val));
                 if (r == &v.first[i]) {
                     auto* gap = grid->make<Control>();
-                    gap->custom_min_size.x = UIK::px(70);
+                    gap->custom_min_size.x = UIK::px(110);
                     gap->mouse_filter = MouseFilter::Ignore;
                 }
             }
