@@ -663,10 +663,20 @@ void Main::_dev_screen() {
         world._end("busted");
         return;
     }
+    if (id == "pause" && state == St::PLAY) {
+        // The run this flag started: paused once its chase runs.
+        if (!running) return;
+        screen_pending_ = false;
+        pause();
+        return;
+    }
     if (opts_.autostart ? !running : (state != St::MENU || screens_->is_open())) return;
     screen_pending_ = false;
     if (id == "pause") {
         if (state == St::MENU) {
+            // Straight to the chase, as an autostarted session goes: a profile that never
+            // confirmed the tutorial would otherwise stop there, where no pause is allowed.
+            dev_no_tutorial_ = true;
             start_game(false);
             screen_pending_ = true;  // paused once the chase runs
         } else {
@@ -784,7 +794,9 @@ void Main::_tutorial_then_chase(bool intro) {
     // the chase: the in-run display stays hidden and the chase begins only when its action runs
     // (a rebuild meanwhile reopens it with the same action). A developer's autostarted session
     // drives itself and goes straight to the chase.
-    if (!save_.tutorial_seen && screens_ && !opts_.autostart) {
+    const bool skip_tutorial = dev_no_tutorial_;
+    dev_no_tutorial_ = false;
+    if (!save_.tutorial_seen && screens_ && !opts_.autostart && !skip_tutorial) {
         if (hud_) hud_->visible = false;
         tutorial_open_ = true;
         tutorial_action_ = [this, h = life_.handle(), intro] {

@@ -295,6 +295,7 @@ private:
     ui::Control* video_card_ = nullptr;  // the development video while it plays
     ui::Label* video_left_ = nullptr;
     bool tutorial_open_ = false;  // the run start waits for the tutorial's action
+    bool dev_no_tutorial_ = false;  // the developer's --screen pause: this start skips the tutorial
     std::function<void()> tutorial_action_;
     struct PendingClaims {
         int64_t total = 0;

@@ -384,9 +384,9 @@ int car_of(const std::string& s) {
     if (end && *end == '\0' && n >= 0 && n < Cat::CAR_COUNT) return int(n);
     return -1;
 }
-}  // namespace
 
-void Garage::open_view(const std::string& sub) {
+// "VIEW[:CAR[:ARG]]": the view, the car's id or index ("" none) and the rest.
+std::vector<std::string> view_parts(const std::string& sub) {
     std::vector<std::string> parts;
     size_t at = 0;
     for (int k = 0; k < 2; ++k) {
@@ -396,6 +396,20 @@ void Garage::open_view(const std::string& sub) {
         at = c + 1;
     }
     parts.push_back(sub.substr(at));
+    return parts;
+}
+}  // namespace
+
+bool Garage::known_view(const std::string& sub) {
+    const std::vector<std::string> parts = view_parts(sub);
+    static const char* const VIEWS[] = {"store", "mine", "upgrade", "cos", "paint", "name"};
+    if (std::find(std::begin(VIEWS), std::end(VIEWS), parts[0]) == std::end(VIEWS)) return false;
+    if (parts.size() > 1 && car_of(parts[1]) < 0) return false;
+    return parts.size() < 3 || parts[0] == "cos" || parts[0] == "paint" || parts[0] == "name";
+}
+
+void Garage::open_view(const std::string& sub) {
+    const std::vector<std::string> parts = view_parts(sub);
     const std::string& tab = parts[0];
     const int car = parts.size() > 1 ? car_of(parts[1]) : -1;
     const std::string arg = parts.size() > 2 ? parts[2] : "";

@@ -53,6 +53,9 @@ public:
     //   store[:CAR]  mine[:CAR]  upgrade[:CAR]  cos[:CAR[:PART=OPTION,...]]
     //   paint[:CAR[:PAINT]]  name[:CAR[:TEXT]]
     void open_view(const std::string& sub);
+    // Whether open_view knows the view: its name, the car (an id or an index), an argument only
+    // where the view takes one.
+    static bool known_view(const std::string& sub);
 
     // ---- the frame and the store
     struct CarCard {

@@ -12,6 +12,7 @@
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
 #include "ui/screens/builders.h"
+#include "ui/screens/garage.h"
 #include "services/sfx.h"
 #include "ui/screens/progress.h"
 #include "ui/screens/settings.h"
@@ -84,6 +85,14 @@ const ScreenInfo* screen_info(const std::string& id) {
     for (const ScreenInfo& s : screen_table())
         if (id == s.id) return &s;
     return nullptr;
+}
+
+bool screen_known(const std::string& id_view) {
+    const size_t colon = id_view.find(':');
+    const std::string id = id_view.substr(0, colon);
+    if (!screen_info(id)) return false;
+    if (colon == std::string::npos) return true;
+    return id == "garage" && Garage::known_view(id_view.substr(colon + 1));
 }
 
 Fit fit_to_view(glm::vec2 view, glm::vec2 panel_size, glm::vec2 panel_min, glm::vec2 holder_pos, glm::vec2 holder_size,

@@ -47,6 +47,9 @@ struct ScreenInfo {
 };
 const std::vector<ScreenInfo>& screen_table();
 const ScreenInfo* screen_info(const std::string& id);
+// Whether "id" or "id:view" names a screen the host can open as it stands: a screen of the table,
+// and a view only where the screen has views of its own (the garage's).
+bool screen_known(const std::string& id_view);
 
 // Scale and pivot that bring a frame into the view less 16 design pixels per axis, never enlarging.
 struct Fit {
