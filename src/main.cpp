@@ -102,6 +102,7 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
            0, inf, false, false, [&f](const std::string& v, double) {
                // "garage:paint" and the like: a screen id and a view of that screen's own.
                if (!zb::screen_info(v.substr(0, v.find(':')))) return "no screen \"" + zb::log_escape(v, 80) + "\"";
+               if (!zb::screen_known(v)) return "no such view \"" + zb::log_escape(v, 80) + "\"";
                f.screen = v;
                return std::string();
            }});

@@ -77,6 +77,7 @@ TEST_F(GameCli, BadFlagsAreRefusedWithTheUsageAndExitTwo) {
         {"--frames", "-3"},
         {"--autobail", "0"},
         {"--screen", "nowhere"},
+        {"--screen", "garage:bogus"},
         {"--heat"},
         {"--ads", "maybe"},
         {"--ads", "Reward"},
