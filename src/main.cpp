@@ -358,6 +358,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string stats_error;  // a frame-stats log that failed with a shell that is gone
     app.on_tick([&](double dt) { shell->tick(dt); });
     app.on_frame([&](double real_dt) {
         zb::net::Http::main().poll();
@@ -378,6 +379,7 @@ int main(int argc, char** argv) {
             mopts.autostart = false;
             mopts.open_screen.clear();
             mopts.frame_stats.clear();  // the log stays with the first shell's file
+            if (std::string why = shell->finish_frame_stats(); !why.empty() && stats_error.empty()) stats_error = why;
             mopts.press.clear();
             mopts.dev_duel = 0;
             mopts.dev_league = false;
@@ -389,8 +391,8 @@ int main(int argc, char** argv) {
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
     app.on_frame_done([&](double game_cpu_ms) { shell->frame_done(game_cpu_ms); });
     int rc = app.run();
-    if (std::string why = shell->finish_frame_stats(); !why.empty()) {
-        say(zb::log_escape(why));
+    if (std::string why = shell->finish_frame_stats(); !why.empty() || !stats_error.empty()) {
+        say(zb::log_escape(stats_error.empty() ? why : stats_error));
         rc = 1;
     }
     shell.reset();
