@@ -8,8 +8,8 @@
 #include "platform/core/clock.h"
 #include "platform/core/crypto.h"
 #include "services/backend.h"
-#include "services/device_secret.h"
 #include "services/board_week.h"
+#include "services/device_secret.h"
 
 namespace zb {
 
