@@ -48,7 +48,8 @@ std::optional<uint32_t> random32() {
 }
 
 // The finish fields every race sends: score, run time and the run's ghost, which must read
-// back whole and fit the time. The ghost's text, or nullopt with the refusal written.
+// back whole and fit the time; the time must be a chase's and the score one it can give. The
+// finish, or nullopt with the refusal written.
 struct Finish {
     int64_t score = 0;
     double time = 0;
@@ -84,6 +85,16 @@ std::optional<Finish> read_finish(const json& body, Response& res) {
         refuse(res, 400, "time");
         return std::nullopt;
     }
+    // A run over before any police could come is no race, and a score the chase's own rules
+    // cannot give in the run's time was not driven.
+    if (f.time < online::min_run_time()) {
+        refuse(res, 400, "short");
+        return std::nullopt;
+    }
+    if (f.score > online::score_bound(f.time)) {
+        refuse(res, 400, "score");
+        return std::nullopt;
+    }
     f.ghost = *ghost;
     return f;
 }
@@ -105,6 +116,10 @@ json league_status(Context& ctx, int64_t player, Response& res, bool* ok) {
         if (m.player != player && m.best > 0 && !m.ghost.empty())
             ghosts.push_back({{"name", m.name}, {"ghost", m.ghost}});
     }
+    // The prizes of the player's group as it stands (a newcomer counted in the group a join
+    // would put it in): what the week's end pays when nobody else joins; more members only
+    // raise them.
+    const int members = v.joined ? static_cast<int>(v.group.size()) : v.open_members + 1;
     *ok = true;
     return {{"week", week_id},
             {"city", race.city},
@@ -112,7 +127,7 @@ json league_status(Context& ctx, int64_t player, Response& res, bool* ok) {
             {"seed", race.seed},
             {"ends", online::week_ends(week)},
             {"now", now},
-            {"prizes", online::prizes()},
+            {"prizes", online::prizes(members)},
             {"joined", v.joined},
             {"fee", online::FEE},
             {"group", group},
@@ -135,31 +150,43 @@ void add_online_routes(Router& svr, Context& ctx) {
         if (!body) return;
         const std::string* device = text_member(*body, "device");
         if (!device || !device_key_ok(*device)) return refuse(res, 400, "field", "device");
-        // The secret issued at the device's first registration: knowing a device key alone does
-        // not take its player (and its cash claims) over.
+        // The device's secret: knowing a device key alone does not take its player (and its cash
+        // claims) over. A new device key is bound to the first secret it is shown, so a game that
+        // makes its own and sends it every time can repeat a first registration whose answer was
+        // lost; a device that brings none is issued one, once.
         std::string presented;
         if (!presented_secret(*body, &presented)) return refuse(res, 400, "field", "secret");
-        // A name the rules refuse is not a reason to keep a player out: it shows as the plain word.
+        // A name the rules refuse is not a reason to keep a player out: it shows as the plain
+        // word. A name that is no text at all is a malformed request.
+        auto nv = body->find("name");
+        if (nv != body->end() && !nv->is_string()) return refuse(res, 400, "field", "name");
         ctx.refresh_word_lists();
         const std::string* raw = text_member(*body, "name");
         const std::optional<std::string> name = raw ? accept_name(*raw) : std::nullopt;
-        const std::string secret = crypto::random_hex(32);
+        const std::string secret = presented.empty() ? crypto::random_hex(32) : std::string();
         const std::string token = crypto::random_hex(32);
-        if (secret.empty() || token.empty()) return refuse(res, 500, "random");
+        if ((presented.empty() && secret.empty()) || token.empty()) return refuse(res, 500, "random");
         const int64_t now = ctx.now();
         const TokenResult r = ctx.online->online_register(
-            crypto::sha256_hex(*device), presented, crypto::sha256_hex(secret), name.value_or(DEFAULT_NAME),
-            crypto::sha256_hex(token), now, now + ctx.settings.online_token_ttl, ctx.settings.keep_tokens);
+            crypto::sha256_hex(*device), presented, presented.empty() ? crypto::sha256_hex(secret) : presented,
+            name.value_or(DEFAULT_NAME), crypto::sha256_hex(token), now, now + ctx.settings.online_token_ttl,
+            ctx.settings.keep_tokens);
         if (r.outcome == Outcome::Refused) return refuse(res, 403, "secret");
         if (r.outcome != Outcome::Ok) return refuse(res, 500, "store");
         json out = {{"token", token}};
-        if (r.created) out["secret"] = secret;
+        if (r.created && presented.empty()) out["secret"] = secret;
         reply(res, 200, out);
     });
 
-    // ---- the extra word lists of the name check, from the live configuration
+    // ---- the extra word lists of the name check, from the live configuration. The game asks
+    // for them without a token (they are no one's own), so they are limited by address.
     svr.Get("/v1/badwords", [&ctx](const Request& req, Response& res) {
-        if (!online_player(ctx, req, res)) return;
+        if (!ctx.online) return refuse(res, 503, "off");
+        int retry = 1;
+        if (!ctx.identify_limiter.take("words:" + req.remote_addr, ctx.now_s(), &retry)) {
+            res.set_header("Retry-After", std::to_string(retry));
+            return refuse(res, 429, "rate");
+        }
         std::vector<std::pair<std::string, std::string>> props;
         if (auto cfg = ctx.config.get(ctx.now_s())) {
             auto it = cfg->find("properties");

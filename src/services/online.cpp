@@ -13,6 +13,7 @@
 #include "platform/app/runtime.h"
 #include "platform/core/clock.h"
 #include "platform/core/json_in.h"
+#include "services/device_secret.h"
 
 namespace zb {
 
@@ -246,10 +247,9 @@ void Online::start(const std::vector<std::string>& args) {
     if (!enabled() && !backend) return;
     auto go = [this, h = life_.handle()] {
         if (!h.alive()) return;
-        // Side by side; the claims' registration goes out first, so the word lists can use its
-        // token instead of going out without one.
-        collect_claims();
+        // Side by side: the word lists (which need no token), then the claims.
         fetch_bad_words();
+        collect_claims();
     };
     if (deps_.after) deps_.after(START_WAIT, go);
     else Runtime::main().after(START_WAIT, go, TimeMode::Real, life_.handle());
@@ -313,20 +313,15 @@ void Online::_ensure_token(std::function<void(bool)> done) {
     const std::string device = deps_.device_key ? deps_.device_key() : std::string();
     body["device"] = device;
     body["name"] = deps_.save ? deps_.save->player_name : std::string();
-    // The secret the service issued this install at its first registration, when there was one.
+    // The install's secret for this key, on the disk before it is first sent: a registration
+    // whose answer is lost is made again with the same one, and the key's player stays ours.
     const std::string secret_key = std::string(SECRET_PREFIX) + device;
-    if (deps_.save) {
-        auto it = deps_.save->device_secrets.find(secret_key);
-        if (it != deps_.save->device_secrets.end()) body["secret"] = it->second;
-    }
-    _http("POST", REGISTER, body, [this, secret_key](OnlineResult r) {
+    const std::string secret = deps_.save ? device_secret(*deps_.save, secret_key) : std::string();
+    if (!secret.empty()) body["secret"] = secret;
+    auto finish = [this, secret_key](OnlineResult r) {
         registering_ = false;
-        const std::string issued = r.ok ? text_or(r.data, "secret") : std::string();
-        if (!issued.empty() && deps_.save && issued.size() == 64 &&
-            std::all_of(issued.begin(), issued.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
-            deps_.save->device_secrets[secret_key] = issued;
-            deps_.save->save();
-        }
+        // A service that issues its own secret (one that was shown none) is followed.
+        if (r.ok && deps_.save) keep_issued_secret(*deps_.save, secret_key, text_or(r.data, "secret"));
         const std::string tok = r.ok ? text_or(r.data, "token") : std::string();
         // A token is a plain printable text; anything else is no token.
         bool good = !tok.empty() && tok.size() <= 256;
@@ -336,7 +331,10 @@ void Online::_ensure_token(std::function<void(bool)> done) {
         std::vector<std::function<void(bool)>> waiters;
         waiters.swap(token_waiters_);
         for (auto& w : waiters) w(good);
-    });
+    };
+    // A secret the profile could not keep is not sent: this registration fails, the next tries.
+    if (deps_.save && secret.empty()) return _answer_later(std::move(finish), OnlineResult{});
+    _http("POST", REGISTER, body, std::move(finish));
 }
 
 void Online::_call(const std::string& method, const std::string& path, const json& body, Done done) {
@@ -457,10 +455,8 @@ void Online::fetch_bad_words(std::function<void(bool)> done) {
                 finish();
             });
         };
-        // No registration is made for the lists; one already under way is waited for, so that
-        // they go out with its token.
-        if (token_.empty() && registering_) token_waiters_.push_back([ask](bool) { ask(); });
-        else ask();
+        // No registration is made for the lists: the service gives them without a token.
+        ask();
     }
 }
 
