@@ -1,38 +1,175 @@
-// zarbad-server under load on loopback, driven by a bounded client loop of its own: many players,
-// one keep-alive connection per client thread, every submission timed.
+// zarbad-server under load on loopback, beside what the disk itself allows, measured in the same
+// run on the same disk:
 //
-//   build/bench_server                       both benchmarks
-//   build/bench_server --benchmark_filter=Kill
+//   build/bench_server                                  every benchmark, in this order
+//   build/bench_server --benchmark_filter=Rank
+//   ZARBAD_SERVER=/path/to/zarbad-server build/bench_server   the same load on another build
 //
-// Submissions: a fixed number of leaderboard submissions as fast as the connections go; reports
-// submissions a second and the latency percentiles. Kill9: the same load, the server killed with
-// SIGKILL in the middle of it, started again on the same database; every submission that was
-// answered as accepted must be found there ("lost" must be 0).
+// Disk/N: SQLite alone (WAL, synchronous=FULL, the server's entry upsert) committing N rows a
+//   commit as fast as it can: rows a second. The server figures below give their rate against
+//   Disk/64's ("of_disk64").
+// IdleThenNew/1000: 1,000 keep-alive connections each make one request and stay open, idle; then
+//   new clients, one after another, each open a connection and ask for /update: their latency
+//   (p99 must stay under 50 ms), and how many of the idle connections are still served after.
+// Submissions/C: C keep-alive connections (a thread each) send leaderboard submissions for a
+//   fixed time: submissions a second, latency percentiles, connections that got no answer at all,
+//   and the writes per commit the server reports when it stops.
+// Kill9/C: the same load, the server killed with SIGKILL in the middle of it and started again on
+//   the same database; every submission answered as accepted must be there ("lost" must be 0).
+// Rank: a board of 100,000 players; the own-row read of the top player and of the last one (rank
+//   100,000) in turn on one connection, the first page of 100 rows, then 24 writers beside 8
+//   readers of the last player's row.
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/crypto.h"
+#include "support/http_client.h"
 #include "support/server_run.h"
 
 using nlohmann::json;
 using testsupport::ServerRun;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int PLAYERS = 512;
-constexpr int THREADS = 32;
-// 512 players stand for many more: each may go well past a real player's pace, so the load
+// The players stand for many more: each may go well past a real player's pace, so the load
 // measures the server rather than its per-player limit (which still runs on every request).
-const std::vector<std::string> LOAD_LIMITS = {"--rate", "5000", "--burst", "5000"};
+std::vector<std::string> load_args() {
+    std::vector<std::string> a = {"--rate", "5000", "--burst", "5000"};
+    // Every connection here comes from 127.0.0.1: the per-address bound is lifted, where the
+    // build has one.
+    static const bool has_cap = [] {
+        const std::string cmd = testsupport::server_path() + " --what 2>&1";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[512];
+        while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+        if (p) ::pclose(p);
+        return out.find("--per-address") != std::string::npos;
+    }();
+    if (has_cap) a.insert(a.end(), {"--per-address", "100000"});
+    return a;
+}
+
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+httplib::Headers headers(const std::string& token = "") {
+    httplib::Headers h{{"X-Backend-Key", ServerRun::KEY}};
+    if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
+    return h;
+}
+
+std::string entry_body(int64_t score, size_t k) {
+    return json{{"score", score},
+                {"properties",
+                 {{"name", "راننده‌ی " + std::to_string(k % 900 + 100)},
+                  {"car", "paykan"},
+                  {"city", "tehran"},
+                  {"time", "61"},
+                  {"stars", "3"}}}}
+        .dump();
+}
+
+// The writes per commit of the log's last "stopped after" line.
+std::string commits_label(const ServerRun& srv) {
+    std::ifstream log(srv.log_file());
+    std::string line, last;
+    while (std::getline(log, line))
+        if (line.find("stopped after") != std::string::npos) last = line;
+    return last.empty() ? std::string() : last.substr(last.find("after") + 6);
+}
+
+// ---------------------------------------------------------------- the disk alone
+
+struct DiskRate {
+    double rows_per_s = 0, commits_per_s = 0;
+};
+
+// SQLite alone in `folder`: the server's entry upsert, `rows` a commit, for `ms` milliseconds.
+DiskRate disk_rate(const std::filesystem::path& folder, int rows, double ms) {
+    DiskRate out;
+    const std::string path = (folder / "disk.sqlite").string();
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return out;
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS entries(board TEXT NOT NULL, period TEXT NOT NULL, player INTEGER NOT NULL, "
+                 "score INTEGER NOT NULL, props TEXT NOT NULL, updated INTEGER NOT NULL, "
+                 "PRIMARY KEY(board, period, player)) WITHOUT ROWID;"
+                 "CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, period, score DESC, updated, player);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* up = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO entries VALUES('score', '', ?1, ?2, ?3, ?4) ON CONFLICT(board, period, player) "
+                       "DO UPDATE SET score = excluded.score, props = excluded.props, updated = excluded.updated "
+                       "WHERE excluded.score > entries.score",
+                       -1, &up, nullptr);
+    const std::string props = R"({"car":"paykan","city":"tehran","name":"راننده","stars":"3","time":"61"})";
+    int64_t n = 0, commits = 0;
+    const auto t0 = Clock::now();
+    while (ms_since(t0) < ms) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < rows; ++i, ++n) {
+            sqlite3_reset(up);
+            sqlite3_bind_int64(up, 1, n % 4096);
+            sqlite3_bind_int64(up, 2, n);
+            sqlite3_bind_text(up, 3, props.data(), static_cast<int>(props.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(up, 4, n);
+            sqlite3_step(up);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) ++commits;
+    }
+    const double s = ms_since(t0) / 1000.0;
+    sqlite3_finalize(up);
+    sqlite3_close(db);
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+    out.rows_per_s = static_cast<double>(n) / s;
+    out.commits_per_s = static_cast<double>(commits) / s;
+    return out;
+}
+
+void BM_Disk(benchmark::State& state) {
+    for (auto _ : state) {
+        ServerRun dir("disk");  // only its folder
+        const DiskRate d = disk_rate(dir.dir(), static_cast<int>(state.range(0)), 2500);
+        state.counters["rows_per_s"] = d.rows_per_s;
+        state.counters["commits_per_s"] = d.commits_per_s;
+        state.counters["ms_per_commit"] = 1000.0 / std::max(1e-9, d.commits_per_s);
+    }
+}
+BENCHMARK(BM_Disk)->Arg(1)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The disk's 64-rows-a-commit rate measured beside a load (before and after it, the mean: the
+// disk is shared, and its rate moves), and the load's rate against it.
+void of_disk(benchmark::State& state, double rate, double disk64) {
+    state.counters["disk64_rows_per_s"] = disk64;
+    if (disk64 > 0) state.counters["of_disk64"] = rate / disk64;
+}
+
+// ---------------------------------------------------------------- players
 
 struct Player {
     std::string token;
@@ -41,19 +178,15 @@ struct Player {
     int64_t next = 0;                  // the next score to send (rising)
 };
 
-httplib::Headers headers(const std::string& token = "") {
-    httplib::Headers h{{"X-Backend-Key", ServerRun::KEY}};
-    if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
-    return h;
-}
-
 bool identify_all(int port, std::vector<Player>& players) {
     std::atomic<int> failed{0};
     std::vector<std::thread> ts;
-    for (int t = 0; t < 16; ++t)
+    for (int t = 0; t < 32; ++t)
         ts.emplace_back([&, t] {
             httplib::Client cli("127.0.0.1", port);
-            for (size_t i = static_cast<size_t>(t); i < players.size(); i += 16) {
+            cli.set_keep_alive(true);
+            cli.set_read_timeout(30);
+            for (size_t i = static_cast<size_t>(t); i < players.size(); i += 32) {
                 json b = {{"service", "torvane"}, {"device", "bench_" + std::to_string(i)}};
                 auto r = cli.Post("/backend/identify", headers(), b.dump(), "application/json");
                 if (!r || r->status != 200) {
@@ -71,56 +204,53 @@ bool identify_all(int port, std::vector<Player>& players) {
 
 struct LoadResult {
     int64_t sent = 0, accepted = 0, refused = 0, failed = 0;
+    int unanswered = 0;  // connections that got no answer at all
     double seconds = 0;
     std::vector<double> latencies_ms;
 };
 
-// Each thread walks its own players in turn, each player's scores rising. Stops after `total`
-// submissions overall, or when `stop` is set. Each connection is opened (one unscored request)
-// before the clock starts: connection set-up is not what is measured.
-LoadResult run_load(int port, std::vector<Player>& players, int64_t total, std::atomic<bool>& stop) {
+// `conns` connections, a thread each, each walking its own players in turn with rising scores,
+// for `ms` milliseconds or until `stop`. Each connection is opened (one unscored request) before
+// the clock starts: connection set-up is not what is measured; one that gets no answer to that
+// within 10 s still takes part.
+LoadResult run_load(int port, std::vector<Player>& players, int conns, double ms, std::atomic<bool>& stop,
+                    std::atomic<bool>* started = nullptr) {
     LoadResult out;
     std::mutex mu;
-    std::atomic<int64_t> budget{total};
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
     std::vector<std::thread> ts;
-    for (int t = 0; t < THREADS; ++t)
+    for (int t = 0; t < conns; ++t)
         ts.emplace_back([&, t] {
             httplib::Client cli("127.0.0.1", port);
             cli.set_keep_alive(true);
-            cli.set_tcp_nodelay(true);  // headers and body go out at once, as curl sends them
             cli.set_connection_timeout(2);
             cli.set_read_timeout(10);
-            cli.Get("/update");
+            bool answered = static_cast<bool>(cli.Get("/update"));
             ++ready;
-            while (!go) std::this_thread::yield();
+            while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
             std::vector<double> lat;
-            lat.reserve(static_cast<size_t>(std::min<int64_t>(total / THREADS + 16, 1 << 18)));
             int64_t accepted = 0, refused = 0, failed = 0, sent = 0;
             size_t k = static_cast<size_t>(t);
-            while (!stop && budget.fetch_sub(1) > 0) {
+            const auto t0 = Clock::now();
+            while (!stop && ms_since(t0) < ms) {
                 Player& p = players[k];
-                k += THREADS;
+                k += static_cast<size_t>(conns);
                 if (k >= players.size()) k = static_cast<size_t>(t);
                 const int64_t score = ++p.next;
-                json b = {{"score", score},
-                          {"properties",
-                           {{"name", "راننده‌ی " + std::to_string(k % 900 + 100)},
-                            {"car", "paykan"},
-                            {"city", "tehran"},
-                            {"time", "61"},
-                            {"stars", "3"}}}};
-                const auto s = std::chrono::steady_clock::now();
-                auto r = cli.Post("/backend/boards/score/entries", headers(p.token), b.dump(), "application/json");
-                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s).count();
+                const std::string body = entry_body(score, k);
+                const auto s = Clock::now();
+                auto r = cli.Post("/backend/boards/score/entries", headers(p.token), body, "application/json");
+                const double took = ms_since(s);
                 ++sent;
                 if (!r) {
                     ++failed;
                     if (stop) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     continue;
                 }
-                lat.push_back(ms);
+                answered = true;
+                lat.push_back(took);
                 if (r->status == 200) {
                     ++accepted;
                     int64_t cur = p.accepted.load();
@@ -135,83 +265,188 @@ LoadResult run_load(int port, std::vector<Player>& players, int64_t total, std::
             out.accepted += accepted;
             out.refused += refused;
             out.failed += failed;
+            out.unanswered += answered ? 0 : 1;
             out.latencies_ms.insert(out.latencies_ms.end(), lat.begin(), lat.end());
         });
-    while (ready < THREADS) std::this_thread::yield();
-    const auto t0 = std::chrono::steady_clock::now();
+    while (ready < conns) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto t0 = Clock::now();
     go = true;
+    if (started) *started = true;
     for (auto& t : ts) t.join();
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    out.seconds = ms_since(t0) / 1000.0;
     return out;
 }
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
+// ---------------------------------------------------------------- idle connections
+
+// A raw keep-alive connection that asked for /update once.
+int open_idle(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-void BM_ServerSubmissions(benchmark::State& state) {
+bool send_update(int fd) {
+    static const std::string req = "GET /update HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    return ::send(fd, req.data(), req.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(req.size());
+}
+
+// Waits for one answer on each socket (ends of heads only: the answers are small); how many came.
+int collect_answers(const std::vector<int>& fds, double within_ms) {
+    std::vector<std::string> got(fds.size());
+    std::vector<bool> done(fds.size(), false);
+    int n = 0;
+    const auto t0 = Clock::now();
+    while (n < static_cast<int>(fds.size()) && ms_since(t0) < within_ms) {
+        std::vector<pollfd> p;
+        std::vector<size_t> idx;
+        for (size_t i = 0; i < fds.size(); ++i)
+            if (!done[i] && fds[i] >= 0) {
+                p.push_back({fds[i], POLLIN, 0});
+                idx.push_back(i);
+            }
+        if (p.empty()) break;
+        if (::poll(p.data(), p.size(), 50) <= 0) continue;
+        for (size_t j = 0; j < p.size(); ++j) {
+            if (!(p[j].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            const ssize_t r = ::recv(p[j].fd, buf, sizeof buf, MSG_DONTWAIT);
+            const size_t i = idx[j];
+            if (r <= 0) {
+                done[i] = true;
+                continue;
+            }
+            got[i].append(buf, static_cast<size_t>(r));
+            const size_t head = got[i].find("\r\n\r\n");
+            const size_t cl = got[i].find("Content-Length: ");
+            if (head != std::string::npos && cl != std::string::npos &&
+                got[i].size() >= head + 4 + std::strtoul(got[i].c_str() + cl + 16, nullptr, 10)) {
+                done[i] = true;
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+void BM_IdleThenNew(benchmark::State& state) {
+    const int idle = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        ServerRun srv("bench");
-        if (!srv.start(ServerRun::KEY, LOAD_LIMITS)) {
+        ServerRun srv("idle");
+        srv.write_file(srv.update_file(), R"({"latest_version":"1.6.0"})");
+        if (!srv.start(ServerRun::KEY, load_args())) {
             state.SkipWithError("zarbad-server did not start");
             return;
         }
-        std::vector<Player> players(PLAYERS);
+        std::vector<int> fds;
+        for (int i = 0; i < idle; ++i) {
+            const int fd = open_idle(srv.port());
+            if (fd >= 0 && send_update(fd)) fds.push_back(fd);
+            else if (fd >= 0) ::close(fd);
+        }
+        const int first = collect_answers(fds, 10000);
+        // New clients, one after another, for at most 200 of them or 20 s.
+        std::vector<double> lat;
+        int failed = 0;
+        const auto t0 = Clock::now();
+        while (lat.size() + static_cast<size_t>(failed) < 200 && ms_since(t0) < 20000) {
+            httplib::Client cli("127.0.0.1", srv.port());
+            cli.set_read_timeout(20);
+            const auto s = Clock::now();
+            auto r = cli.Get("/update");
+            if (r && r->status == 200) lat.push_back(ms_since(s));
+            else ++failed;
+        }
+        for (int fd : fds) send_update(fd);
+        const int held = collect_answers(fds, 10000);
+        for (int fd : fds) ::close(fd);
+        state.counters["idle_open"] = static_cast<double>(fds.size());
+        state.counters["idle_answered"] = first;
+        state.counters["new_clients"] = static_cast<double>(lat.size());
+        state.counters["new_failed"] = failed;
+        state.counters["new_p50_ms"] = percentile(lat, 0.50);
+        state.counters["new_p99_ms"] = percentile(lat, 0.99);
+        state.counters["new_max_ms"] = percentile(lat, 1.0);
+        state.counters["idle_still_served"] = held;
+        srv.stop();
+    }
+}
+BENCHMARK(BM_IdleThenNew)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- busy connections
+
+void BM_Submissions(benchmark::State& state) {
+    const int conns = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        ServerRun srv("bench");
+        if (!srv.start(ServerRun::KEY, load_args())) {
+            state.SkipWithError("zarbad-server did not start");
+            return;
+        }
+        std::vector<Player> players(static_cast<size_t>(std::max(512, conns)));
         if (!identify_all(srv.port(), players)) {
             state.SkipWithError("identification failed");
             return;
         }
         std::atomic<bool> stop{false};
-        LoadResult r = run_load(srv.port(), players, state.range(0), stop);
-        state.counters["subs_per_s"] = static_cast<double>(r.accepted) / r.seconds;
+        const double disk_before = disk_rate(srv.dir(), 64, 1500).rows_per_s;
+        LoadResult r = run_load(srv.port(), players, conns, 8000, stop);
+        const double disk_after = disk_rate(srv.dir(), 64, 1500).rows_per_s;
+        const double rate = static_cast<double>(r.accepted) / r.seconds;
+        state.counters["subs_per_s"] = rate;
+        of_disk(state, rate, (disk_before + disk_after) / 2);
         state.counters["accepted"] = static_cast<double>(r.accepted);
         state.counters["refused"] = static_cast<double>(r.refused);
         state.counters["failed"] = static_cast<double>(r.failed);
+        state.counters["conns_unanswered"] = r.unanswered;
         state.counters["p50_ms"] = percentile(r.latencies_ms, 0.50);
         state.counters["p99_ms"] = percentile(r.latencies_ms, 0.99);
         state.counters["max_ms"] = percentile(r.latencies_ms, 1.0);
         srv.stop();
-        std::ifstream log(srv.log_file());
-        std::string line, last;
-        while (std::getline(log, line))
-            if (line.find("stopped after") != std::string::npos) last = line;
-        if (!last.empty()) state.SetLabel(last.substr(last.find("after") + 6));
+        state.SetLabel(commits_label(srv));
     }
 }
-BENCHMARK(BM_ServerSubmissions)->Arg(40000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Submissions)->Arg(32)->Arg(128)->Arg(512)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_ServerKill9(benchmark::State& state) {
+void BM_Kill9(benchmark::State& state) {
+    const int conns = static_cast<int>(state.range(0));
     for (auto _ : state) {
         ServerRun srv("kill");
-        if (!srv.start(ServerRun::KEY, LOAD_LIMITS)) {
+        if (!srv.start(ServerRun::KEY, load_args())) {
             state.SkipWithError("zarbad-server did not start");
             return;
         }
-        std::vector<Player> players(PLAYERS);
+        std::vector<Player> players(static_cast<size_t>(std::max(512, conns)));
         if (!identify_all(srv.port(), players)) {
             state.SkipWithError("identification failed");
             return;
         }
-        std::atomic<bool> stop{false};
+        std::atomic<bool> stop{false}, started{false};
         LoadResult r;
-        std::thread load([&] { r = run_load(srv.port(), players, int64_t(1) << 40, stop); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        std::thread load([&] { r = run_load(srv.port(), players, conns, 1e9, stop, &started); });
+        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
         srv.kill9();  // in the middle of the load: requests are under way
         stop = true;
         load.join();
-        if (!srv.start(ServerRun::KEY, LOAD_LIMITS)) {
+        if (!srv.start(ServerRun::KEY, load_args())) {
             state.SkipWithError("zarbad-server did not start again");
             return;
         }
         // Every accepted submission must be there: the player's best is at least its highest.
         int64_t lost = 0, checked = 0;
         httplib::Client cli("127.0.0.1", srv.port());
+        cli.set_keep_alive(true);
         for (Player& p : players) {
             if (p.accepted == 0) continue;
-            auto a = cli.Get(("/backend/boards/score/entries?alias=" + std::to_string(p.id)).c_str(), headers(p.token));
+            auto a = cli.Get("/backend/boards/score/entries?alias=" + std::to_string(p.id), headers(p.token));
             ++checked;
             if (!a || a->status != 200) {
                 ++lost;
@@ -229,7 +464,166 @@ void BM_ServerKill9(benchmark::State& state) {
         srv.stop();
     }
 }
-BENCHMARK(BM_ServerKill9)->Arg(3000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kill9)->Arg(512)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- ranks on a full board
+
+constexpr int BOARD = 100000;
+constexpr int WRITERS = 24, READERS = 8;
+
+std::string token_of(int player) {
+    char buf[72];
+    std::snprintf(buf, sizeof buf, "%064x", player);
+    return buf;
+}
+
+// A database laid out as the server's first version made it, with BOARD players on the score
+// board (player i at 3,000,000 - 29 i, each score its own) and a token for each: the server
+// under test opens it as any stored database.
+bool fill_board(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+    bool ok = sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE players(id INTEGER PRIMARY KEY, device TEXT NOT NULL UNIQUE, "
+                           "secret TEXT NOT NULL, created INTEGER NOT NULL);"
+                           "CREATE TABLE tokens(hash TEXT PRIMARY KEY, player INTEGER NOT NULL, "
+                           "expires INTEGER NOT NULL) WITHOUT ROWID;"
+                           "CREATE INDEX tokens_player ON tokens(player, expires);"
+                           "CREATE TABLE entries(board TEXT NOT NULL, period TEXT NOT NULL, player INTEGER NOT NULL, "
+                           "score INTEGER NOT NULL, props TEXT NOT NULL, updated INTEGER NOT NULL, "
+                           "PRIMARY KEY(board, period, player)) WITHOUT ROWID;"
+                           "CREATE INDEX entries_rank ON entries(board, period, score DESC, updated, player);"
+                           "BEGIN;",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt *pl = nullptr, *tk = nullptr, *en = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO players VALUES(?1, ?2, ?3, 0)", -1, &pl, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO tokens VALUES(?1, ?2, ?3)", -1, &tk, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO entries VALUES('score', '', ?1, ?2, ?3, ?4)", -1, &en, nullptr);
+    const std::string props = R"({"car":"paykan","city":"tehran","name":"راننده","stars":"3","time":"61"})";
+    const int64_t expires = std::time(nullptr) + 86400;
+    for (int i = 1; ok && i <= BOARD; ++i) {
+        const std::string dev = zb::crypto::sha256_hex("rank_" + std::to_string(i));
+        const std::string hash = zb::crypto::sha256_hex(token_of(i));
+        sqlite3_reset(pl);
+        sqlite3_bind_int64(pl, 1, i);
+        sqlite3_bind_text(pl, 2, dev.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(pl, 3, dev.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_reset(tk);
+        sqlite3_bind_text(tk, 1, hash.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(tk, 2, i);
+        sqlite3_bind_int64(tk, 3, expires);
+        sqlite3_reset(en);
+        sqlite3_bind_int64(en, 1, i);
+        sqlite3_bind_int64(en, 2, 3000000 - 29 * int64_t(i));
+        sqlite3_bind_text(en, 3, props.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(en, 4, i);
+        ok = sqlite3_step(pl) == SQLITE_DONE && sqlite3_step(tk) == SQLITE_DONE && sqlite3_step(en) == SQLITE_DONE;
+    }
+    sqlite3_finalize(pl);
+    sqlite3_finalize(tk);
+    sqlite3_finalize(en);
+    ok = ok && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// `n` own-row reads of each of `who`, in turn on one connection (so both meet the same moments
+// of a shared machine); their latencies by reader, and the position each last read.
+std::vector<std::vector<double>> read_own(httplib::Client& cli, const std::vector<int>& who, int as, int n,
+                                          std::vector<int64_t>* position) {
+    std::vector<std::vector<double>> lat(who.size());
+    position->assign(who.size(), -1);
+    for (int i = 0; i < n; ++i)
+        for (size_t w = 0; w < who.size(); ++w) {
+            const auto s = Clock::now();
+            auto r = cli.Get("/backend/boards/score/entries?alias=" + std::to_string(who[w]), headers(token_of(as)));
+            if (!r || r->status != 200) continue;
+            lat[w].push_back(ms_since(s));
+            if (i == n - 1) {
+                json j = json::parse(r->body, nullptr, false);
+                (*position)[w] =
+                    j.is_object() && !j["entries"].empty() ? j["entries"][0].value("position", int64_t(-1)) : -1;
+            }
+        }
+    return lat;
+}
+
+void BM_Rank(benchmark::State& state) {
+    for (auto _ : state) {
+        ServerRun srv("rank");
+        if (!fill_board(srv.db())) {
+            state.SkipWithError("cannot fill the board");
+            return;
+        }
+        if (!srv.start(ServerRun::KEY, load_args())) {
+            state.SkipWithError("zarbad-server did not start");
+            return;
+        }
+        httplib::Client cli("127.0.0.1", srv.port());
+        cli.set_keep_alive(true);
+        std::vector<int64_t> pos;
+        read_own(cli, {1, BOARD}, 1, 200, &pos);  // warms both up
+        const std::vector<std::vector<double>> lat = read_own(cli, {1, BOARD}, 2, 2000, &pos);
+        const std::vector<double>& top = lat[0];
+        const std::vector<double>& last = lat[1];
+        state.counters["top_position"] = static_cast<double>(pos[0]);
+        state.counters["last_position"] = static_cast<double>(pos[1]);
+        state.counters["top_p50_ms"] = percentile(top, 0.5);
+        state.counters["last_p50_ms"] = percentile(last, 0.5);
+        state.counters["last_p99_ms"] = percentile(last, 0.99);
+        state.counters["last_over_top"] = percentile(last, 0.5) / std::max(1e-9, percentile(top, 0.5));
+        // The first page, a hundred rows with their properties.
+        std::vector<double> page;
+        for (int i = 0; i < 1000; ++i) {
+            const auto s = Clock::now();
+            auto r = cli.Get("/backend/boards/score/entries?limit=100", headers(token_of(4)));
+            if (r && r->status == 200 && r->body.size() > 100 * 60) page.push_back(ms_since(s));
+        }
+        state.counters["page100_p50_ms"] = percentile(page, 0.5);
+
+        // Writers (players 11..34, scores rising from the middle of the board) beside readers of
+        // the last player's row.
+        std::atomic<bool> go{false};
+        std::mutex mu;
+        std::vector<double> wlat, rlat;
+        int64_t writes = 0, reads = 0;
+        std::vector<std::thread> ts;
+        for (int t = 0; t < WRITERS + READERS; ++t)
+            ts.emplace_back([&, t] {
+                httplib::Client c("127.0.0.1", srv.port());
+                c.set_keep_alive(true);
+                c.set_read_timeout(10);
+                c.Get("/update");
+                while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::vector<double> lat;
+                const bool writer = t < WRITERS;
+                const int me = 11 + t;
+                int64_t score = 1500000;
+                const auto t0 = Clock::now();
+                while (ms_since(t0) < 6000) {
+                    const auto s = Clock::now();
+                    auto r = writer ? c.Post("/backend/boards/score/entries", headers(token_of(me)),
+                                             entry_body(++score, static_cast<size_t>(me)), "application/json")
+                                    : c.Get("/backend/boards/score/entries?alias=" + std::to_string(BOARD),
+                                            headers(token_of(me)));
+                    if (r && r->status == 200) lat.push_back(ms_since(s));
+                }
+                std::lock_guard<std::mutex> lk(mu);
+                (writer ? writes : reads) += static_cast<int64_t>(lat.size());
+                auto& into = writer ? wlat : rlat;
+                into.insert(into.end(), lat.begin(), lat.end());
+            });
+        go = true;
+        for (auto& t : ts) t.join();
+        state.counters["mixed_writes_per_s"] = static_cast<double>(writes) / 6.0;
+        state.counters["mixed_write_p99_ms"] = percentile(wlat, 0.99);
+        state.counters["mixed_reads_per_s"] = static_cast<double>(reads) / 6.0;
+        state.counters["mixed_read_p99_ms"] = percentile(rlat, 0.99);
+        srv.stop();
+    }
+}
+BENCHMARK(BM_Rank)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

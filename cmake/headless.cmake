@@ -10,8 +10,9 @@ set(ZARBAD_CORE_HEADERS
 # Outside libraries the core has no use for.
 set(ZARBAD_GPU_SIDE_LIBS
   "^(SDL|GLES|EGL|GL/|ft2build|freetype|hb[.-]|harfbuzz|fribidi|curl/|openssl/|zlib|stb_|httplib|sqlite3|benchmark/)")
-# Test helpers that need the whole game (a GL context, the tool's executable).
-set(ZARBAD_GAME_TEST_HELPERS "^(support/need_gl\\.h|support/tool_run\\.h|support/needs_game\\.h)$")
+# Test helpers that need the whole game (a GL context, the tool's or the server's executable).
+set(ZARBAD_GAME_TEST_HELPERS
+  "^(support/need_gl\\.h|support/tool_run\\.h|support/needs_game\\.h|support/server_run\\.h)$")
 
 # zarbad_headless(FILE OUT): OUT is TRUE when FILE is headless. Results are remembered for the
 # configure run; an include cycle counts as headless while it is being followed.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,7 @@ void add_shell_flags(zb::FlagTable& t, ShellFlags& f) {
            0, inf, false, false, [&f](const std::string& v, double) {
                // "garage:paint" and the like: a screen id and a view of that screen's own.
                if (!zb::screen_info(v.substr(0, v.find(':')))) return "no screen \"" + zb::log_escape(v, 80) + "\"";
+               if (!zb::screen_known(v)) return "no such view \"" + zb::log_escape(v, 80) + "\"";
                f.screen = v;
                return std::string();
            }});
@@ -183,7 +185,8 @@ std::string check_packed_files() {
     return "";
 }
 
-// A screenshot that could not be written is found out now, not after the run.
+// A screenshot (or a statistics file) that could not be written is found out now, not after the
+// run.
 std::string check_shot_path(const std::string& shot) {
     const std::filesystem::path p(shot);
     const std::string dir = p.has_parent_path() ? p.parent_path().string() : ".";
@@ -196,6 +199,9 @@ void say(const std::string& line) { std::fprintf(stderr, "zarbad: %s\n", line.c_
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write beyond the file size limit (ulimit -f) fails with EFBIG instead of killing the
+    // process halfway through a save: the save then fails and is said as a full disk is.
+    std::signal(SIGXFSZ, SIG_IGN);
     zb::DevFlags flags;
     ShellFlags shell_flags;
     zb::FlagTable table("zarbad");
@@ -211,11 +217,12 @@ int main(int argc, char** argv) {
         std::fputs(table.usage().c_str(), stderr);
         return 2;
     }
-    if (!flags.shot.empty())
-        if (std::string why = check_shot_path(flags.shot); !why.empty()) {
-            say(zb::log_escape(why));
-            return 1;
-        }
+    for (const std::string* out : {&flags.shot, &shell_flags.frame_stats})
+        if (!out->empty())
+            if (std::string why = check_shot_path(*out); !why.empty()) {
+                say(zb::log_escape(why));
+                return 1;
+            }
     if (std::string why = check_packed_files(); !why.empty()) {
         say(zb::log_escape(why));
         return 1;
@@ -351,6 +358,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string stats_error;  // a frame-stats log that failed with a shell that is gone
     app.on_tick([&](double dt) { shell->tick(dt); });
     app.on_frame([&](double real_dt) {
         zb::net::Http::main().poll();
@@ -371,6 +379,7 @@ int main(int argc, char** argv) {
             mopts.autostart = false;
             mopts.open_screen.clear();
             mopts.frame_stats.clear();  // the log stays with the first shell's file
+            if (std::string why = shell->finish_frame_stats(); !why.empty() && stats_error.empty()) stats_error = why;
             mopts.press.clear();
             mopts.dev_duel = 0;
             mopts.dev_league = false;
@@ -381,7 +390,11 @@ int main(int argc, char** argv) {
     app.on_draw([&](double) { shell->draw(app.drawable_width(), app.drawable_height()); });
     app.on_event([&](const SDL_Event& e) { shell->event(e); });
     app.on_frame_done([&](double game_cpu_ms) { shell->frame_done(game_cpu_ms); });
-    const int rc = app.run();
+    int rc = app.run();
+    if (std::string why = shell->finish_frame_stats(); !why.empty() || !stats_error.empty()) {
+        say(zb::log_escape(stats_error.empty() ? why : stats_error));
+        rc = 1;
+    }
     shell.reset();
     sfx.reset();
     return rc;

@@ -7,12 +7,11 @@
 
 #include "data/utf8.h"
 #include "platform/core/files.h"
+#include "platform/core/json_in.h"
 
 namespace zb::NameRules {
 
 namespace {
-
-constexpr uint32_t ZWNJ = 0x200C;
 
 bool is_space(uint32_t c) {
     return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -29,6 +28,26 @@ bool is_format(uint32_t c) {
 }
 
 bool is_control(uint32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Combining marks (harakat and other diacritics, variation selectors): they sit on a letter and
+// show nothing on their own.
+bool is_mark(uint32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05BD) ||
+           c == 0x05BF || c == 0x05C1 || c == 0x05C2 || c == 0x05C4 || c == 0x05C5 || c == 0x05C7 ||
+           (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+           (c >= 0x06D6 && c <= 0x06DC) || (c >= 0x06DF && c <= 0x06E4) || c == 0x06E7 || c == 0x06E8 ||
+           (c >= 0x06EA && c <= 0x06ED) || (c >= 0x08D3 && c <= 0x08FF && c != 0x08E2) ||
+           (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// Letters that are drawn as nothing: the Braille blank and the Hangul and Khmer fillers.
+bool is_blank_letter(uint32_t c) {
+    return c == 0x2800 || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x17B4 || c == 0x17B5;
+}
+
+// What the player sees of a name: no blank, format character, mark or filler counts.
+bool is_visible(uint32_t c) { return !is_space(c) && !is_format(c) && !is_mark(c) && !is_blank_letter(c); }
 
 // Characters that reorder text around them: a name holding one can show as something else.
 bool is_bidi_control(uint32_t c) {
@@ -184,12 +203,14 @@ std::string check(std::string_view name) {
     if (!cps.empty() && is_space(cps[0])) return std::string(MSG_LEADING_SPACE);
     for (size_t i = 1; i < cps.size(); ++i)
         if (is_space(cps[i]) && is_space(cps[i - 1])) return std::string(MSG_DOUBLE_SPACE);
+    // A character that turns the text around or is no text at all (a malformed byte): the name
+    // could show as something else than it holds.
+    for (uint32_t c : cps)
+        if (is_control(c) || is_bidi_control(c) || c == 0xFFFD) return std::string(MSG_CONTROL);
     int letters = 0;
     for (uint32_t c : cps)
-        if (!is_space(c) && !is_format(c) && c != ZWNJ) ++letters;
+        if (is_visible(c)) ++letters;
     if (letters < MIN_LETTERS) return std::string(MSG_TOO_SHORT);
-    for (uint32_t c : cps)
-        if (is_control(c) || is_bidi_control(c) || c == 0xFFFD) return std::string(MSG_OFFENSIVE);
     if (is_offensive(name)) return std::string(MSG_OFFENSIVE);
     return "";
 }
@@ -219,11 +240,13 @@ void set_extra(const std::vector<std::string>& words, const std::vector<std::str
 }
 
 void load_extra() {
-    auto text = files::read_text(extra_path(), 4u << 20);
+    constexpr size_t MAX_BYTES = 4u << 20;
+    auto text = files::read_text(extra_path(), MAX_BYTES);
     if (!text) return;
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return;
-    set_extra(texts_of(j, "words"), texts_of(j, "parts"), false);
+    // The lists came from outside: read as every outside answer is (texts_of writes entries out).
+    const std::optional<nlohmann::json> j = json_in::parse_object(*text, MAX_BYTES);
+    if (!j) return;
+    set_extra(texts_of(*j, "words"), texts_of(*j, "parts"), false);
 }
 
 const std::vector<std::string>& extra_words() { return state().extra_words; }

@@ -17,6 +17,7 @@ inline constexpr const char* EXTRA_FILE = "badwords.json";
 // Reasons, in the order they are tested.
 inline constexpr std::string_view MSG_LEADING_SPACE = "اسم نباید با فاصله شروع بشه.";
 inline constexpr std::string_view MSG_DOUBLE_SPACE = "بین کلمه‌ها فقط یک فاصله بذار.";
+inline constexpr std::string_view MSG_CONTROL = "اسم نباید نویسه‌ی نامرئی یا کنترلی داشته باشه.";
 inline constexpr std::string_view MSG_TOO_SHORT = "اسم باید حداقل ۲ حرف داشته باشه.";
 inline constexpr std::string_view MSG_OFFENSIVE = "این اسم مناسب نیست؛ لطفاً یه اسم دیگه انتخاب کن.";
 
@@ -24,8 +25,9 @@ extern const std::vector<std::string_view> BAD_WORDS;  // whole words
 extern const std::vector<std::string_view> BAD_PARTS;  // found anywhere, across blanks too
 extern const std::vector<std::string_view> ALLOWED;    // harmless words that hold a root
 
-// "" when the name may be used, else the first reason that applies. Control characters, bidi
-// overrides and malformed UTF-8 are refused as unsuitable.
+// "" when the name may be used, else the first reason that applies: a leading blank, two blanks
+// in a row, a control or bidi character (or malformed UTF-8), fewer than MIN_LETTERS characters
+// that show (blanks, format characters, combining marks and blank fillers don't), offensive.
 std::string check(std::string_view name);
 // Without surrounding white space.
 std::string clean(std::string_view name);

@@ -8,8 +8,9 @@
 // The file is never lost: every write is atomic (temporary file and rename), the last good file
 // is kept as save.cfg.bak, and a file that can't be parsed is moved aside (save.cfg.bad-<time>)
 // and the backup tried before the defaults. A file that reads but for a few values (a number
-// beyond the format's range) keeps everything else; its bytes are kept aside the same way, and it
-// never becomes the backup. A finished run stays pending in the file from its end until it is
+// beyond the format's range) or under a damaged header keeps everything else; its bytes are kept
+// aside the same way before it is rewritten, and it never becomes the backup. So is a file with
+// no progress that holds anything beyond one settings section. A finished run stays pending in the file from its end until it is
 // counted, so no way of leaving the game loses it or counts it twice.
 #include <cstdint>
 #include <functional>
@@ -116,10 +117,26 @@ struct LoadResult {
     bool existed = false;          // the profile file was there
     std::string error;             // what failed with the profile file, "" when nothing did
     std::string moved_to;          // where an unreadable file was moved aside
-    std::string copied_to;         // where a file read but for some bad values was kept as it was
+    std::string copied_to;         // where a file read in part (bad values, a damaged header, more
+                                   // than settings alone) was kept as it was
     bool settings_kept = false;    // a file with settings and no progress: its settings were kept
     bool counted_run = false;      // a run left pending by the last session was counted
     std::string storage_problem;   // why the profile can't be kept on disk, "" when it can
+};
+
+// A profile file's text as the game reads it: within the file's limits, and with the progress
+// found where a damaged header left it (the line deleted or garbled, the name renamed, or holding a
+// NUL or bad UTF-8: its keys then sit in another section, or in none).
+struct ProfileText {
+    bool parsed = false;          // the text parses (or all of it but a damaged first line)
+    ini::Document doc;            // the progress in section p when there is any, settings in s
+    bool progress = false;        // section p of doc holds the file's progress
+    bool header_damaged = false;  // the progress was found under a damaged header
+    bool settings_alone = false;  // the file holds one settings section and nothing else
+    std::string error;            // why it doesn't parse
+    int line = 0;                 // the line of that failure
+    int bad_values = 0;           // numbers beyond the format, each read as null (ini::ParseResult)
+    int bad_line = 0;
 };
 
 struct SaveOptions {
@@ -149,6 +166,8 @@ public:
     static constexpr size_t FILE_MAX_VALUES = 250'000;
     static constexpr int FILE_MAX_DEPTH = 16;
     static ini::Limits file_limits() { return {FILE_MAX_BYTES, FILE_MAX_DEPTH, FILE_MAX_VALUES}; }
+    // Reads a profile file's text as load_data does (the inspection tool reads it so too).
+    static ProfileText read_profile_text(std::string_view text);
     static constexpr std::string_view DEFAULT_NAME_PREFIX = "راننده‌ی ";
 
     // ---- progress (section p)

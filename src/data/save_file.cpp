@@ -85,7 +85,79 @@ bool whole(const Value& v, int64_t* out) {
     return false;
 }
 
+// The keys the writer puts in section p, and the old layout's two: a section holding one of them
+// holds progress, whatever its header says.
+constexpr std::string_view PROGRESS_KEYS[] = {
+    "cash", "best", "owned_ids", "car_id", "owned", "car", "city", "cities", "daily_streak", "daily_last",
+    "missions", "runs", "top_runs", "total_cops", "total_jacks", "player_name", "uid", "board_sent",
+    "board_pending", "board_week", "claimed", "free_cash_t", "wheel_free_day", "wheel_ad_day", "wheel_ads",
+    "tutorial_seen", "rated", "rate_last", "whats_new", "paint", "car_names", "special_colors", "upgrades",
+    "cos_owned", "cosmetics", "run_pending", "duel_pending"};
+constexpr std::string_view SETTINGS_KEYS[] = {"sound", "music", "vibration", "shadows", "pedestrians",
+                                              "quality_checked", "session_open", "crash_count", "safe_gfx",
+                                              "orientation", "device_secrets"};
+
+bool holds_progress(const Map& keys) {
+    for (std::string_view k : PROGRESS_KEYS)
+        if (keys.contains(k)) return true;
+    return false;
+}
+bool only_settings(const Map& keys) {
+    for (const auto& [k, v] : keys.entries())
+        if (std::find(std::begin(SETTINGS_KEYS), std::end(SETTINGS_KEYS), k) == std::end(SETTINGS_KEYS)) return false;
+    return true;
+}
+
+// The section that holds a parsed file's progress. The writer always puts it first, under [p];
+// without that header its keys sit in the section before (none: the header line is gone) or in
+// one named otherwise, and a header turned into [s] runs them into the settings.
+const ini::Section* progress_section(const ini::Document& doc) {
+    if (const ini::Section* p = doc.section("p")) return p;
+    for (const ini::Section& sec : doc.sections())
+        if (sec.name != "s" && holds_progress(sec.keys)) return &sec;
+    const ini::Section* s = doc.section("s");
+    return s && holds_progress(s->keys) ? s : nullptr;
+}
+
 }  // namespace
+
+ProfileText Save::read_profile_text(std::string_view text) {
+    ProfileText out;
+    ini::ParseResult res = ini::parse(text, file_limits());
+    bool dropped_first = false;
+    if (!res.ok && res.line == 1) {
+        // A header garbled past reading (a cut bracket, stray bytes on its line) spoils the first
+        // line only: the progress lines below it are read without it.
+        const size_t nl = text.find('\n');
+        if (nl != std::string_view::npos) {
+            ini::ParseResult rest = ini::parse(text.substr(nl + 1), file_limits());
+            if (rest.ok && progress_section(rest.doc)) {
+                res = std::move(rest);
+                dropped_first = true;
+            }
+        }
+    }
+    if (!res.ok) {
+        out.error = res.error;
+        out.line = res.line;
+        return out;
+    }
+    out.parsed = true;
+    out.bad_values = res.bad_values;
+    out.bad_line = res.bad_line + (dropped_first && res.bad_values ? 1 : 0);
+    const auto& secs = res.doc.sections();
+    out.settings_alone = secs.size() == 1 && secs[0].name == "s" && only_settings(secs[0].keys);
+    const ini::Section* found = progress_section(res.doc);
+    out.progress = found != nullptr;
+    out.header_damaged = found && (dropped_first || found->name != "p");
+    if (!out.header_damaged) {
+        out.doc = std::move(res.doc);
+        return out;
+    }
+    out.doc.add_section("p").keys = found->keys;
+    if (const ini::Section* settings = res.doc.section("s")) out.doc.add_section("s").keys = settings->keys;
+    return out;
+}
 
 LoadResult Save::start(const std::vector<std::string>& args) {
     finish_writes();
@@ -175,30 +247,43 @@ LoadResult Save::load_data() {
     LoadResult r;
     if (path_.empty()) return r;
     r.existed = files::exists(path_);
-    ini::ParseResult res;
+    ProfileText pt;
+    // Kept aside before anything is written over it; when it can't be, nothing is.
+    auto keep_copy = [&] {
+        r.copied_to = _keep_aside(false);
+        if (!r.copied_to.empty()) return;
+        write_blocked_ = true;
+        if (storage_problem_.empty()) storage_problem_ = "cannot keep a copy of the damaged " + path_;
+    };
     if (r.existed) {
         auto text = files::read_text(path_, FILE_MAX_BYTES);
         if (text) {
-            res = ini::parse(*text, file_limits());
-            if (res.ok && res.doc.section("p")) {
-                apply_document(res.doc);
+            pt = read_profile_text(*text);
+            if (pt.progress) {
+                apply_document(pt.doc);
                 r.source = LoadResult::Source::File;
-                if (res.bad_values == 0) {
+                if (pt.bad_values == 0 && !pt.header_damaged) {
                     prev_good_ = *text;
                     return r;
                 }
-                // Some values were beyond the format: those keys took their defaults, the rest
-                // is kept. The file as it was is kept aside, and never becomes the backup.
-                r.error = "line " + std::to_string(res.bad_line) + ": " + std::to_string(res.bad_values) +
-                          " number(s) out of range";
-                r.copied_to = _keep_aside(false);
+                // Some values were beyond the format (those keys took their defaults), or the
+                // header was damaged: the rest is kept. The file as it was is kept aside, and
+                // never becomes the backup.
+                if (pt.header_damaged) r.error = "progress header damaged";
+                if (pt.bad_values) {
+                    if (!r.error.empty()) r.error += "; ";
+                    r.error += "line " + std::to_string(pt.bad_line) + ": " + std::to_string(pt.bad_values) +
+                               " number(s) out of range";
+                }
+                keep_copy();
                 prev_good_.clear();
                 return r;
             }
-            // The writer always puts the progress section first: a file without it (emptied,
-            // or some other program's) holds no progress. Settings alone are kept as settings.
-            r.error = res.ok ? "no progress section" : "line " + std::to_string(res.line) + ": " + res.error;
-            r.settings_kept = res.ok && res.doc.section("s");
+            // A file without progress (emptied, or some other program's): settings alone are
+            // kept as settings; anything more is kept aside too before the file is rewritten.
+            r.error = pt.parsed ? "no progress section" : "line " + std::to_string(pt.line) + ": " + pt.error;
+            r.settings_kept = pt.parsed && pt.doc.section("s");
+            if (r.settings_kept && !pt.settings_alone) keep_copy();
         } else {
             r.error = "cannot read the profile file";
         }
@@ -211,13 +296,13 @@ LoadResult Save::load_data() {
     prev_good_.clear();
     auto backup = files::read_text(backup_path(), FILE_MAX_BYTES);
     if (backup) {
-        ini::ParseResult b = ini::parse(*backup, file_limits());
-        if (b.ok && b.doc.section("p")) {
+        ProfileText b = read_profile_text(*backup);
+        if (b.progress) {
             apply_document(b.doc);
             r.source = LoadResult::Source::Backup;
         }
     }
-    if (r.settings_kept) _read_settings(res.doc.section("s"));
+    if (r.settings_kept) _read_settings(pt.doc.section("s"));
     return r;
 }
 

@@ -9,19 +9,21 @@ namespace zb::server {
 
 std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-void reply(httplib::Response& res, int status, const json& body) {
+void reply(Response& res, int status, const json& body) { reply_text(res, status, dump(body)); }
+
+void reply_text(Response& res, int status, std::string body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
-    res.set_content(dump(body), "application/json");
+    res.set_content(std::move(body), "application/json");
 }
 
-void refuse(httplib::Response& res, int status, const std::string& error, const std::string& field) {
+void refuse(Response& res, int status, const std::string& error, const std::string& field) {
     json j = {{"error", error}};
     if (!field.empty()) j["field"] = field;
     reply(res, status, j);
 }
 
-std::optional<json> body_object(const httplib::Request& req, httplib::Response& res) {
+std::optional<json> body_object(const Request& req, Response& res) {
     if (!json_depth_ok(req.body)) {
         refuse(res, 400, "json");
         return std::nullopt;
@@ -34,7 +36,7 @@ std::optional<json> body_object(const httplib::Request& req, httplib::Response& 
     return j;
 }
 
-bool backend_key_ok(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+bool backend_key_ok(Context& ctx, const Request& req, Response& res) {
     if (ctx.settings.access_key.empty()) {
         refuse(res, 503, "off");
         return false;
@@ -48,7 +50,7 @@ bool backend_key_ok(Context& ctx, const httplib::Request& req, httplib::Response
     return true;
 }
 
-std::optional<int64_t> bearer_player(Context& ctx, const httplib::Request& req, httplib::Response& res,
+std::optional<int64_t> bearer_player(Context& ctx, const Request& req, Response& res,
                                      const std::function<TokenResult(const std::string& token_hash)>& lookup,
                                      const std::string& limit_prefix) {
     const std::string auth = req.get_header_value("Authorization");
@@ -76,7 +78,7 @@ std::optional<int64_t> bearer_player(Context& ctx, const httplib::Request& req, 
     return t.player;
 }
 
-std::optional<int64_t> authorize(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+std::optional<int64_t> authorize(Context& ctx, const Request& req, Response& res) {
     if (!backend_key_ok(ctx, req, res)) return std::nullopt;
     return bearer_player(
         ctx, req, res, [&](const std::string& hash) { return ctx.store.token_player(hash, ctx.now()); }, "");

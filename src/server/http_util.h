@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include <httplib.h>
+#include "server/http.h"
 #include <nlohmann/json.hpp>
 
 #include "server/context.h"
@@ -18,23 +18,25 @@ using json = nlohmann::json;
 
 // JSON text that never throws: invalid UTF-8 in stored text comes out replaced.
 std::string dump(const json& j);
-void reply(httplib::Response& res, int status, const json& body);
-void refuse(httplib::Response& res, int status, const std::string& error, const std::string& field = "");
+void reply(Response& res, int status, const json& body);
+// An answer whose JSON text is made already.
+void reply_text(Response& res, int status, std::string body);
+void refuse(Response& res, int status, const std::string& error, const std::string& field = "");
 
 // The request body as a JSON object, or a refusal (400 "json") already written.
-std::optional<json> body_object(const httplib::Request& req, httplib::Response& res);
+std::optional<json> body_object(const Request& req, Response& res);
 
 // The access key of the backend routes (header X-Backend-Key), compared in constant time. False
 // with the refusal written: 503 "off" when the server has no key, 401 "key" for a wrong one.
-bool backend_key_ok(Context& ctx, const httplib::Request& req, httplib::Response& res);
+bool backend_key_ok(Context& ctx, const Request& req, Response& res);
 // The session token (Authorization: Bearer), looked up by its hash with `lookup`, then the
 // player's rate limit under `limit_prefix` + id. The player's id, or nullopt with the refusal
 // written (401 "token", 429 "rate", 500 "store").
-std::optional<int64_t> bearer_player(Context& ctx, const httplib::Request& req, httplib::Response& res,
+std::optional<int64_t> bearer_player(Context& ctx, const Request& req, Response& res,
                                      const std::function<TokenResult(const std::string& token_hash)>& lookup,
                                      const std::string& limit_prefix);
 // The access key, then the backend's session token and rate limit (bearer_player).
-std::optional<int64_t> authorize(Context& ctx, const httplib::Request& req, httplib::Response& res);
+std::optional<int64_t> authorize(Context& ctx, const Request& req, Response& res);
 
 // A member that is an integer-valued JSON number within [lo, hi].
 std::optional<int64_t> whole_number(const json& v, int64_t lo, int64_t hi);

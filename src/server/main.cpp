@@ -2,7 +2,7 @@
 // configuration) and the update answer, on SQLite.
 //
 //   ZARBAD_BACKEND_KEY=... zarbad-server --port P --db FILE [--bind ADDR] [--update FILE] [--config FILE]
-//                                        [--rate N] [--burst N] [--time-shift SECONDS]
+//                                        [--rate N] [--burst N] [--per-address N] [--time-shift SECONDS]
 //
 // The access key comes from the environment only: a command line is visible to every user of the
 // machine. It binds 127.0.0.1 unless told otherwise, prints "listening on ADDR:PORT" once it
@@ -11,8 +11,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +26,7 @@ struct Args {
     int port = -1;
     std::string db, bind = "127.0.0.1", update, config;
     double rate = -1, burst = -1;  // requests a second and at once, per player
+    int per_address = -1;          // connections one address may hold
     int64_t time_shift = 0;        // seconds added to the clock (tests: a week ends, a duel expires)
 };
 
@@ -35,7 +34,7 @@ int usage(const char* why) {
     std::fprintf(stderr, "zarbad-server: %s\n", why);
     std::fprintf(stderr,
                  "usage: ZARBAD_BACKEND_KEY=KEY zarbad-server --port P --db FILE [--bind ADDR] [--update FILE] "
-                 "[--config FILE] [--rate N] [--burst N] [--time-shift SECONDS]\n");
+                 "[--config FILE] [--rate N] [--burst N] [--per-address N] [--time-shift SECONDS]\n");
     return 2;
 }
 
@@ -77,6 +76,15 @@ bool parse(int argc, char** argv, Args* a, std::string* err) {
                 return false;
             }
             (k == "--rate" ? a->rate : a->burst) = d;
+        } else if (k == "--per-address") {
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || !end || *end || n < 1 || n > 1000000) {
+                *err = "--per-address wants 1..1000000 connections, got " + v;
+                return false;
+            }
+            a->per_address = static_cast<int>(n);
         } else if (k == "--time-shift") {
             if (!value(&v)) return false;
             char* end = nullptr;
@@ -140,37 +148,35 @@ int main(int argc, char** argv) {
         auto system_ms = ctx.now_ms;
         ctx.now_ms = [system_ms, shift_ms] { return system_ms() + shift_ms; };
     }
-    httplib::Server svr;
-    zb::server::configure(svr, ctx, stderr);
+    zb::server::Router routes;
+    zb::server::add_routes(routes, ctx);
+    zb::server::HttpLimits limits;
+    limits.max_body = settings.max_body;
+    if (args.per_address > 0) limits.per_address = args.per_address;
+    zb::server::HttpServer svr(routes, limits);
+    zb::server::RequestLog log(stderr);
+    zb::server::configure(svr, &log);
 
-    int port = args.port;
-    if (port == 0) port = svr.bind_to_any_port(args.bind);
-    else if (!svr.bind_to_port(args.bind, port)) port = -1;
-    if (port <= 0) {
+    const int port = svr.bind(args.bind, args.port);
+    if (port <= 0 || !svr.start()) {
         std::fprintf(stderr, "zarbad-server: cannot listen on %s:%d\n", args.bind.c_str(), args.port);
         return 1;
     }
     std::printf("zarbad-server: listening on %s:%d\n", args.bind.c_str(), port);
     std::fflush(stdout);
 
-    std::atomic<bool> done{false};
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stop_set, &sig);
-        // A signal that comes before the loop runs would be lost on a stop() of a server not yet
-        // running: keep asking until the loop has ended.
-        while (!done) {
-            svr.stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        svr.stop();
     });
-    const bool listened = svr.listen_after_bind();
-    done = true;
-    if (!listened) kill(getpid(), SIGTERM);  // wakes the stopper when the loop ended on its own
+    svr.wait();
+    kill(getpid(), SIGTERM);  // wakes the stopper when the loops ended on their own (blocked: harmless)
     stopper.join();
+    log.flush();
     const uint64_t writes = store.writes(), commits = store.commits();
     store.close();
     std::fprintf(stderr, "zarbad-server: stopped after %llu writes in %llu commits\n",
                  static_cast<unsigned long long>(writes), static_cast<unsigned long long>(commits));
-    return listened ? 0 : 1;
+    return 0;
 }

@@ -28,9 +28,15 @@ inline constexpr int64_t WEEK = 604800;
 inline constexpr int64_t WEEK_SHIFT = 259200;  // weeks begin on Monday 00:00 UTC
 inline constexpr int GROUP_SIZE = 8;
 inline constexpr int64_t FEE = 200;
-inline constexpr int64_t PRIZES[] = {1500, 800, 400};
+// A group's prizes are shares of its pot, by place, in hundredths of a percent; together they
+// never pay out more than the pot.
+inline constexpr int64_t PRIZE_SHARES_BP[] = {5000, 3000, 2000};
 inline constexpr int64_t CLOSING = 3600;  // joins are refused in the last hour of a week
-std::vector<int64_t> prizes();
+// What a group of that many members paid to join, less the house cut.
+int64_t league_pot(int members);
+// The prizes of a group of that many members, by place: one for each place the group fills, of
+// the shares above.
+std::vector<int64_t> prizes(int members);
 int64_t week_number(int64_t unix_now);
 std::string week_id(int64_t unix_now);
 int64_t week_ends(int64_t week);
@@ -40,12 +46,17 @@ struct WeekRace {
     uint32_t seed = 0;
 };
 WeekRace week_race(int64_t week);
-// The prize of a place (1-based) in a group; 0 beyond the prizes.
-int64_t prize_for(int place);
+// The prize of a place (1-based) in a group of that many members; 0 beyond the prizes.
+int64_t prize_for(int place, int members);
 
 // ---- finishes
 inline constexpr int64_t MAX_SCORE = 3000000;
 inline constexpr double MAX_TIME = 6 * 3600;
+// A run shorter than the start's grace, before any police car can come, is no chase.
+double min_run_time();
+// The most a chase of that run time can score by the game's own scoring rules, with a margin
+// (see the .cpp for how it is counted); never above MAX_SCORE.
+int64_t score_bound(double time);
 // A race's run time against its recording: the track holds a sample at the first tick of the
 // chase and one every 0.1 s after, so the time lies at most a little over a step beyond the
 // track's duration (a track cut at its 20-minute limit only ends early).

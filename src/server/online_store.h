@@ -63,6 +63,7 @@ struct LeagueView {
     Outcome outcome = Outcome::Failed;
     bool joined = false;
     std::vector<LeagueMemberRow> group;  // in the order of their places
+    int open_members = 0;                // not joined: members of the group a join would put the player in
 };
 struct LeagueFinishResult {
     Outcome outcome = Outcome::Failed;  // NotFound: the player has not joined that week
@@ -83,7 +84,8 @@ public:
 
     // Finds or makes the player of a device (by its key's hash), takes the name and keeps the
     // token hash until `expires`; only the newest keep_tokens tokens stay. A new player keeps
-    // new_secret_hash; a known one is Refused unless presented_secret_hash is its secret's.
+    // new_secret_hash (the presented one's, or one issued now); a known one is Refused unless
+    // presented_secret_hash is its secret's.
     virtual TokenResult online_register(const std::string& device_hash, const std::string& presented_secret_hash,
                                         const std::string& new_secret_hash, const std::string& name,
                                         const std::string& token_hash, int64_t now, int64_t expires,

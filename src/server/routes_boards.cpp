@@ -15,10 +15,15 @@ std::string period_of(const Context& ctx, const std::string& board) {
     return board == "weekly" ? week_id_at(ctx.now()) : std::string();
 }
 
-json entry_json(const EntryRow& e) {
-    json props = json::parse(e.props, nullptr, false);
-    if (props.is_discarded() || !props.is_object()) props = json::object();
-    return {{"position", e.position}, {"score", e.score}, {"alias", {{"id", e.player}}}, {"properties", props}};
+// An entry as the answer's text. The stored properties are the JSON object the write checked and
+// wrote (compact, its keys in order), so they go out as they are, never parsed again; the members
+// come in the order a JSON object of the others would print them.
+void append_entry(std::string& out, const EntryRow& e) {
+    const bool object = e.props.size() >= 2 && e.props.front() == '{' && e.props.back() == '}';
+    out += "{\"alias\":{\"id\":" + std::to_string(e.player) + "},\"position\":" + std::to_string(e.position) +
+           ",\"properties\":";
+    out += object ? e.props : std::string("{}");
+    out += ",\"score\":" + std::to_string(e.score) + "}";
 }
 
 // The entry's text properties, each checked; the field name of the first one that fails.
@@ -64,10 +69,10 @@ std::optional<json> read_props(Context& ctx, const json& body, std::string* bad)
 }
 }  // namespace
 
-void add_board_routes(httplib::Server& svr, Context& ctx) {
+void add_board_routes(Router& svr, Context& ctx) {
     static const char* const PATH = R"(/backend/boards/([a-z_]{1,16})/entries)";
 
-    svr.Post(PATH, [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post(PATH, [&ctx](const Request& req, Response& res) {
         const std::string board = req.matches[1];
         auto player = authorize(ctx, req, res);
         if (!player) return;
@@ -86,7 +91,7 @@ void add_board_routes(httplib::Server& svr, Context& ctx) {
         reply(res, 200, {{"ok", true}, {"best", r.best}});
     });
 
-    svr.Get(PATH, [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Get(PATH, [&ctx](const Request& req, Response& res) {
         const std::string board = req.matches[1];
         auto player = authorize(ctx, req, res);
         if (!player) return;
@@ -99,19 +104,22 @@ void add_board_routes(httplib::Server& svr, Context& ctx) {
             limit = std::stoi(v);
         }
         const std::string period = period_of(ctx, board);
-        json entries = json::array();
+        std::string entries = "{\"entries\":[";
         if (req.has_param("alias")) {
             const std::string v = req.get_param_value("alias");
             if (!digits_ok(v, 18)) return refuse(res, 400, "field", "alias");
             const OwnResult r = ctx.store.player_entry(board, period, std::stoll(v));
-            if (r.outcome == Outcome::Ok) entries.push_back(entry_json(r.row));
+            if (r.outcome == Outcome::Ok) append_entry(entries, r.row);
             else if (r.outcome != Outcome::NotFound) return refuse(res, 500, "store");
         } else {
             const TopResult r = ctx.store.top_entries(board, period, limit);
             if (r.outcome != Outcome::Ok) return refuse(res, 500, "store");
-            for (const EntryRow& e : r.rows) entries.push_back(entry_json(e));
+            for (const EntryRow& e : r.rows) {
+                if (&e != &r.rows.front()) entries += ',';
+                append_entry(entries, e);
+            }
         }
-        reply(res, 200, {{"entries", entries}});
+        reply_text(res, 200, entries + "]}");
     });
 }
 

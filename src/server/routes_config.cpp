@@ -5,8 +5,8 @@
 
 namespace zb::server {
 
-void add_config_routes(httplib::Server& svr, Context& ctx) {
-    svr.Get("/backend/config", [&ctx](const httplib::Request& req, httplib::Response& res) {
+void add_config_routes(Router& svr, Context& ctx) {
+    svr.Get("/backend/config", [&ctx](const Request& req, Response& res) {
         if (!authorize(ctx, req, res)) return;
         json props = json::object();
         if (auto cfg = ctx.config.get(ctx.now_s())) {

@@ -24,7 +24,7 @@ constexpr size_t IDS_MAX = 500;
 constexpr size_t GHOST_TEXT_MAX = 128 * 1024;
 
 // The bearer token, then the player's rate limit. The player, or nullopt with the refusal written.
-std::optional<int64_t> online_player(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+std::optional<int64_t> online_player(Context& ctx, const Request& req, Response& res) {
     if (!ctx.online) {
         refuse(res, 503, "off");
         return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<int64_t> online_player(Context& ctx, const httplib::Request& req, 
 }
 
 // What the clock has decided (expired duels, ended weeks) before anything is read.
-bool settled(Context& ctx, httplib::Response& res) {
+bool settled(Context& ctx, Response& res) {
     if (ctx.online->online_settle(ctx.now())) return true;
     refuse(res, 500, "store");
     return false;
@@ -48,13 +48,14 @@ std::optional<uint32_t> random32() {
 }
 
 // The finish fields every race sends: score, run time and the run's ghost, which must read
-// back whole and fit the time. The ghost's text, or nullopt with the refusal written.
+// back whole and fit the time; the time must be a chase's and the score one it can give. The
+// finish, or nullopt with the refusal written.
 struct Finish {
     int64_t score = 0;
     double time = 0;
     std::string ghost;
 };
-std::optional<Finish> read_finish(const json& body, httplib::Response& res) {
+std::optional<Finish> read_finish(const json& body, Response& res) {
     Finish f;
     auto sv = body.find("score");
     const std::optional<int64_t> score =
@@ -84,11 +85,21 @@ std::optional<Finish> read_finish(const json& body, httplib::Response& res) {
         refuse(res, 400, "time");
         return std::nullopt;
     }
+    // A run over before any police could come is no race, and a score the chase's own rules
+    // cannot give in the run's time was not driven.
+    if (f.time < online::min_run_time()) {
+        refuse(res, 400, "short");
+        return std::nullopt;
+    }
+    if (f.score > online::score_bound(f.time)) {
+        refuse(res, 400, "score");
+        return std::nullopt;
+    }
     f.ghost = *ghost;
     return f;
 }
 
-json league_status(Context& ctx, int64_t player, httplib::Response& res, bool* ok) {
+json league_status(Context& ctx, int64_t player, Response& res, bool* ok) {
     *ok = false;
     const int64_t now = ctx.now();
     const int64_t week = online::week_number(now);
@@ -105,6 +116,10 @@ json league_status(Context& ctx, int64_t player, httplib::Response& res, bool* o
         if (m.player != player && m.best > 0 && !m.ghost.empty())
             ghosts.push_back({{"name", m.name}, {"ghost", m.ghost}});
     }
+    // The prizes of the player's group as it stands (a newcomer counted in the group a join
+    // would put it in): what the week's end pays when nobody else joins; more members only
+    // raise them.
+    const int members = v.joined ? static_cast<int>(v.group.size()) : v.open_members + 1;
     *ok = true;
     return {{"week", week_id},
             {"city", race.city},
@@ -112,7 +127,7 @@ json league_status(Context& ctx, int64_t player, httplib::Response& res, bool* o
             {"seed", race.seed},
             {"ends", online::week_ends(week)},
             {"now", now},
-            {"prizes", online::prizes()},
+            {"prizes", online::prizes(members)},
             {"joined", v.joined},
             {"fee", online::FEE},
             {"group", group},
@@ -122,9 +137,9 @@ json league_status(Context& ctx, int64_t player, httplib::Response& res, bool* o
 
 }  // namespace
 
-void add_online_routes(httplib::Server& svr, Context& ctx) {
+void add_online_routes(Router& svr, Context& ctx) {
     // ---- registration: the device key becomes a player and a token (no token needed)
-    svr.Post("/v1/register", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/register", [&ctx](const Request& req, Response& res) {
         if (!ctx.online) return refuse(res, 503, "off");
         int retry = 1;
         if (!ctx.identify_limiter.take("online:" + req.remote_addr, ctx.now_s(), &retry)) {
@@ -135,31 +150,43 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         if (!body) return;
         const std::string* device = text_member(*body, "device");
         if (!device || !device_key_ok(*device)) return refuse(res, 400, "field", "device");
-        // The secret issued at the device's first registration: knowing a device key alone does
-        // not take its player (and its cash claims) over.
+        // The device's secret: knowing a device key alone does not take its player (and its cash
+        // claims) over. A new device key is bound to the first secret it is shown, so a game that
+        // makes its own and sends it every time can repeat a first registration whose answer was
+        // lost; a device that brings none is issued one, once.
         std::string presented;
         if (!presented_secret(*body, &presented)) return refuse(res, 400, "field", "secret");
-        // A name the rules refuse is not a reason to keep a player out: it shows as the plain word.
+        // A name the rules refuse is not a reason to keep a player out: it shows as the plain
+        // word. A name that is no text at all is a malformed request.
+        auto nv = body->find("name");
+        if (nv != body->end() && !nv->is_string()) return refuse(res, 400, "field", "name");
         ctx.refresh_word_lists();
         const std::string* raw = text_member(*body, "name");
         const std::optional<std::string> name = raw ? accept_name(*raw) : std::nullopt;
-        const std::string secret = crypto::random_hex(32);
+        const std::string secret = presented.empty() ? crypto::random_hex(32) : std::string();
         const std::string token = crypto::random_hex(32);
-        if (secret.empty() || token.empty()) return refuse(res, 500, "random");
+        if ((presented.empty() && secret.empty()) || token.empty()) return refuse(res, 500, "random");
         const int64_t now = ctx.now();
         const TokenResult r = ctx.online->online_register(
-            crypto::sha256_hex(*device), presented, crypto::sha256_hex(secret), name.value_or(DEFAULT_NAME),
-            crypto::sha256_hex(token), now, now + ctx.settings.online_token_ttl, ctx.settings.keep_tokens);
+            crypto::sha256_hex(*device), presented, presented.empty() ? crypto::sha256_hex(secret) : presented,
+            name.value_or(DEFAULT_NAME), crypto::sha256_hex(token), now, now + ctx.settings.online_token_ttl,
+            ctx.settings.keep_tokens);
         if (r.outcome == Outcome::Refused) return refuse(res, 403, "secret");
         if (r.outcome != Outcome::Ok) return refuse(res, 500, "store");
         json out = {{"token", token}};
-        if (r.created) out["secret"] = secret;
+        if (r.created && presented.empty()) out["secret"] = secret;
         reply(res, 200, out);
     });
 
-    // ---- the extra word lists of the name check, from the live configuration
-    svr.Get("/v1/badwords", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        if (!online_player(ctx, req, res)) return;
+    // ---- the extra word lists of the name check, from the live configuration. The game asks
+    // for them without a token (they are no one's own), so they are limited by address.
+    svr.Get("/v1/badwords", [&ctx](const Request& req, Response& res) {
+        if (!ctx.online) return refuse(res, 503, "off");
+        int retry = 1;
+        if (!ctx.identify_limiter.take("words:" + req.remote_addr, ctx.now_s(), &retry)) {
+            res.set_header("Retry-After", std::to_string(retry));
+            return refuse(res, 429, "rate");
+        }
         std::vector<std::pair<std::string, std::string>> props;
         if (auto cfg = ctx.config.get(ctx.now_s())) {
             auto it = cfg->find("properties");
@@ -172,7 +199,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
     });
 
     // ---- claims: what the service owes the player, until the player confirms them
-    svr.Get("/v1/claims", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Get("/v1/claims", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player || !settled(ctx, res)) return;
         const OnlineClaimsResult r = ctx.online->open_claims(*player, CLAIMS_LIMIT);
@@ -182,7 +209,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         reply(res, 200, {{"claims", list}});
     });
 
-    svr.Post("/v1/claims/done", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/claims/done", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);
@@ -200,7 +227,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
     });
 
     // ---- duels
-    svr.Get("/v1/duels", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Get("/v1/duels", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player || !settled(ctx, res)) return;
         const DuelListResult r = ctx.online->duel_list(*player, online::LIST_LIMIT);
@@ -218,7 +245,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
                {"duels", duels}});
     });
 
-    svr.Post("/v1/duel/start", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/duel/start", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);
@@ -250,7 +277,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         reply(res, 200, out);
     });
 
-    svr.Post("/v1/duel/finish", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/duel/finish", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);
@@ -270,7 +297,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
     });
 
     // ---- the weekly league
-    svr.Get("/v1/league", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Get("/v1/league", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player || !settled(ctx, res)) return;
         bool ok = false;
@@ -278,7 +305,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         if (ok) reply(res, 200, status);
     });
 
-    svr.Post("/v1/league/join", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/league/join", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);
@@ -294,7 +321,7 @@ void add_online_routes(httplib::Server& svr, Context& ctx) {
         if (ok) reply(res, 200, status);
     });
 
-    svr.Post("/v1/league/finish", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post("/v1/league/finish", [&ctx](const Request& req, Response& res) {
         const auto player = online_player(ctx, req, res);
         if (!player) return;
         auto body = body_object(req, res);

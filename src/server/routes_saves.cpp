@@ -11,7 +11,7 @@ namespace {
 constexpr int64_t MAX_COUNT = int64_t(1) << 53;  // what a JSON reader keeps exactly
 
 // The save's name and content, or a refusal written.
-bool read_save(Context& ctx, const httplib::Request& req, httplib::Response& res, std::string* name, std::string* content) {
+bool read_save(Context& ctx, const Request& req, Response& res, std::string* name, std::string* content) {
     auto body = body_object(req, res);
     if (!body) return false;
     const std::string* n = text_member(*body, "name");
@@ -50,8 +50,8 @@ bool read_save(Context& ctx, const httplib::Request& req, httplib::Response& res
 }
 }  // namespace
 
-void add_save_routes(httplib::Server& svr, Context& ctx) {
-    svr.Get(R"(/backend/saves/?)", [&ctx](const httplib::Request& req, httplib::Response& res) {
+void add_save_routes(Router& svr, Context& ctx) {
+    svr.Get(R"(/backend/saves/?)", [&ctx](const Request& req, Response& res) {
         auto player = authorize(ctx, req, res);
         if (!player) return;
         const SavesResult r = ctx.store.list_saves(*player);
@@ -65,7 +65,7 @@ void add_save_routes(httplib::Server& svr, Context& ctx) {
         reply(res, 200, {{"saves", saves}});
     });
 
-    svr.Post(R"(/backend/saves/?)", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Post(R"(/backend/saves/?)", [&ctx](const Request& req, Response& res) {
         auto player = authorize(ctx, req, res);
         if (!player) return;
         std::string name, content;
@@ -76,7 +76,7 @@ void add_save_routes(httplib::Server& svr, Context& ctx) {
         reply(res, 200, {{"save", {{"id", r.id}}}});
     });
 
-    svr.Patch(R"(/backend/saves/([0-9]{1,18}))", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    svr.Patch(R"(/backend/saves/([0-9]{1,18}))", [&ctx](const Request& req, Response& res) {
         auto player = authorize(ctx, req, res);
         if (!player) return;
         const int64_t id = std::stoll(req.matches[1]);

@@ -6,8 +6,8 @@
 
 namespace zb::server {
 
-void add_update_routes(httplib::Server& svr, Context& ctx) {
-    svr.Get("/update", [&ctx](const httplib::Request&, httplib::Response& res) {
+void add_update_routes(Router& svr, Context& ctx) {
+    svr.Get("/update", [&ctx](const Request&, Response& res) {
         auto file = ctx.update.get(ctx.now_s());
         if (!file) return refuse(res, 404, "not_found");
         const std::string* version = text_member(*file, "latest_version");

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
-#include <thread>
 
 #include "server/http_util.h"
 #include "server/routes.h"
@@ -11,7 +10,6 @@
 namespace zb::server {
 
 namespace {
-thread_local std::chrono::steady_clock::time_point request_start;
 
 std::string utc_now() {
     const std::time_t t = std::time(nullptr);
@@ -45,9 +43,15 @@ const char* error_word(int status) {
         case 400: return "bad_request";
         case 404: return "not_found";
         case 405: return "method";
+        case 408: return "timeout";
         case 413: return "too_large";
         case 414: return "too_large";
         case 415: return "media";
+        case 429: return "rate";
+        case 431: return "too_large";
+        case 501: return "bad_request";  // a transfer coding the server does not take
+        case 503: return "busy";         // as many connections as it can hold
+        case 505: return "bad_request";
         default: return status >= 500 ? "server" : "bad_request";
     }
 }
@@ -57,50 +61,67 @@ std::string log_line(const std::string& when, const std::string& addr, const std
                      const std::string& path, int status, size_t bytes, double ms) {
     char tail[96];
     std::snprintf(tail, sizeof tail, " %d %zuB %.1fms", status, bytes, ms);
-    return when + " " + clean_for_log(addr, 64) + " " + clean_for_log(method, 16) + " " + clean_for_log(path, 160) + tail;
+    auto known = [](const std::string& s, size_t max) { return s.empty() ? std::string("-") : clean_for_log(s, max); };
+    return when + " " + known(addr, 64) + " " + known(method, 16) + " " + known(path, 160) + tail;
 }
 
-void configure(httplib::Server& svr, Context& ctx, std::FILE* log) {
-    svr.set_payload_max_length(ctx.settings.max_body);
-    svr.set_read_timeout(10, 0);
-    svr.set_write_timeout(10, 0);
-    svr.set_keep_alive_timeout(15);
-    svr.set_keep_alive_max_count(1000);
-    svr.set_tcp_nodelay(true);
-    // Request threads mostly wait for the group commit: more of them than cores keeps the groups
-    // full under load.
-    const unsigned threads = std::max(32u, std::thread::hardware_concurrency() * 2);
-    svr.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+void add_routes(Router& routes, Context& ctx) {
+    add_identify_routes(routes, ctx);
+    add_board_routes(routes, ctx);
+    add_save_routes(routes, ctx);
+    add_config_routes(routes, ctx);
+    add_update_routes(routes, ctx);
+    add_online_routes(routes, ctx);
+}
 
-    svr.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        request_start = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
+RequestLog::RequestLog(std::FILE* out) : out_(out) {
+    flusher_ = std::thread([this] {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lk(mu_);
+                cv_.wait_for(lk, std::chrono::milliseconds(100), [this] { return stop_; });
+                if (stop_) return;
+            }
+            flush();
+        }
     });
-    svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) refuse(res, res.status, error_word(res.status));
-    });
-    svr.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        refuse(res, 500, "server");
-    });
-    if (log) {
-        static std::mutex log_mu;
-        svr.set_logger([log](const httplib::Request& req, const httplib::Response& res) {
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request_start).count();
-            const std::string line = log_line(utc_now(), req.remote_addr, req.method, req.path, res.status,
-                                              res.body.size(), ms);
-            std::lock_guard<std::mutex> lk(log_mu);
-            std::fprintf(log, "%s\n", line.c_str());
-            std::fflush(log);
-        });
+}
+
+RequestLog::~RequestLog() {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        stop_ = true;
     }
+    cv_.notify_all();
+    flusher_.join();
+    flush();
+}
 
-    add_identify_routes(svr, ctx);
-    add_board_routes(svr, ctx);
-    add_save_routes(svr, ctx);
-    add_config_routes(svr, ctx);
-    add_update_routes(svr, ctx);
-    add_online_routes(svr, ctx);
+void RequestLog::add(const std::string& line) {
+    std::lock_guard<std::mutex> lk(mu_);
+    pending_ += line;
+    pending_ += '\n';
+}
+
+void RequestLog::flush() {
+    // One writer at a time, so batches go out in the order they were gathered.
+    std::lock_guard<std::mutex> out(out_mu_);
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        text.swap(pending_);
+    }
+    if (text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fflush(out_);
+}
+
+void configure(HttpServer& http, RequestLog* log) {
+    http.set_refusal([](int status, Response& res) { refuse(res, status, error_word(status)); });
+    if (log)
+        http.set_logger([log](const Request& req, const Response& res, double ms) {
+            log->add(log_line(utc_now(), req.remote_addr, req.method, req.path, res.status, res.body.size(), ms));
+        });
 }
 
 }  // namespace zb::server

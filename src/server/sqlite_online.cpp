@@ -159,9 +159,10 @@ bool settle_all(Conn& c, int64_t now) {
             bool ok = false;
             const std::vector<LeagueMemberRow> rows = group_rows(c, week, grp, &ok);
             if (!ok) return false;
+            // Prizes out of what this group paid in: a group never pays out more than its pot.
             for (size_t i = 0; i < rows.size(); ++i) {
                 if (rows[i].best <= 0) continue;  // no race, no prize
-                const int64_t prize = prize_for(static_cast<int>(i) + 1);
+                const int64_t prize = prize_for(static_cast<int>(i) + 1, static_cast<int>(rows.size()));
                 if (!owe(c, rows[i].player, prize, "league_prize",
                          "league:" + week + ":" + std::to_string(rows[i].player), now))
                     return false;
@@ -202,14 +203,15 @@ TokenResult SqliteStore::online_register(const std::string& device_hash, const s
         } else {
             return false;
         }
-        if (!Q(c, "INSERT INTO online_tokens(hash, player, expires) VALUES(?1, ?2, ?3)")
+        if (!Q(c, "INSERT INTO online_tokens(hash, player, expires, seq) VALUES(?1, ?2, ?3, "
+                  "(SELECT COALESCE(MAX(seq), 0) + 1 FROM online_tokens WHERE player = ?2))")
                  .text(1, token_hash)
                  .num(2, r.player)
                  .num(3, expires)
                  .run())
             return false;
         if (!Q(c, "DELETE FROM online_tokens WHERE player = ?1 AND (expires < ?3 OR hash NOT IN "
-                  "(SELECT hash FROM online_tokens WHERE player = ?1 ORDER BY expires DESC LIMIT ?2))")
+                  "(SELECT hash FROM online_tokens WHERE player = ?1 ORDER BY seq DESC, expires DESC LIMIT ?2))")
                  .num(1, r.player)
                  .num(2, keep_tokens)
                  .num(3, now)
@@ -492,8 +494,17 @@ LeagueView SqliteStore::league_view(int64_t player, const std::string& week) {
     Q me(*l, "SELECT grp FROM league_members WHERE week = ?1 AND player = ?2");
     const int s = me.text(1, week).num(2, player).step();
     if (s < 0) return v;
+    if (s == 0) {
+        // The first group of the week with room, as league_join picks it; none: a new group.
+        Q room(*l, "SELECT COUNT(*) FROM league_members WHERE week = ?1 GROUP BY grp HAVING COUNT(*) < ?2 "
+                   "ORDER BY grp LIMIT 1");
+        const int rs = room.text(1, week).num(2, online::GROUP_SIZE).step();
+        if (rs < 0) return v;
+        v.open_members = rs == 1 ? static_cast<int>(room.col_num(0)) : 0;
+        v.outcome = Outcome::Ok;
+        return v;
+    }
     v.outcome = Outcome::Ok;
-    if (s == 0) return v;
     v.joined = true;
     bool ok = false;
     v.group = group_rows(*l, week, me.col_num(0), &ok);

@@ -1,8 +1,15 @@
 #include "server/sqlite_store.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <unordered_map>
 
@@ -14,7 +21,8 @@ namespace zb::server {
 namespace {
 
 constexpr size_t MAX_GROUP = 512;       // writes in one commit at most
-constexpr size_t READ_POOL_MAX = 32;    // idle reading connections kept
+constexpr size_t READERS_MAX = 64;      // reading connections open at once; a read waits for one beyond
+constexpr int SCHEMA_VERSION = 2;
 constexpr int64_t PRUNE_EVERY = 600;    // seconds between two sweeps of expired tokens
 
 const char* const SCHEMA = R"sql(
@@ -37,6 +45,13 @@ CREATE TABLE IF NOT EXISTS entries(
   updated INTEGER NOT NULL,
   PRIMARY KEY(board, period, player)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, period, score DESC, updated, player);
+CREATE TABLE IF NOT EXISTS entry_counts(
+  board TEXT NOT NULL,
+  period TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  bucket INTEGER NOT NULL,
+  n INTEGER NOT NULL,
+  PRIMARY KEY(board, period, level, bucket)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS saves(
   id INTEGER PRIMARY KEY,
   player INTEGER NOT NULL,
@@ -45,6 +60,91 @@ CREATE TABLE IF NOT EXISTS saves(
   updated INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS saves_player ON saves(player, id);
 )sql";
+
+// A rank is counted from how many entries score above: the entries of a board are counted in
+// buckets of scores at two widths (2^16 and 2^8 points), so the entries above any score are the
+// coarse buckets above it, the fine buckets above it within its coarse one, and the entries above
+// it within its fine one: a few hundred rows to add up at most, at any place on the board.
+constexpr int COARSE = 16, FINE = 8;
+
+// Counts the entry of `score` in (delta +1) or out (-1) of its buckets, leaving out the levels
+// where `other` (the score it replaces, or -1) shares the bucket.
+bool count_entry(Conn& c, const std::string& board, const std::string& period, int64_t score, int64_t other,
+                 int delta) {
+    for (int level : {COARSE, FINE}) {
+        if (other >= 0 && (other >> level) == (score >> level)) continue;
+        if (!Q(c, "INSERT INTO entry_counts(board, period, level, bucket, n) VALUES(?1, ?2, ?3, ?4, ?5) "
+                  "ON CONFLICT(board, period, level, bucket) DO UPDATE SET n = n + excluded.n")
+                 .text(1, board)
+                 .text(2, period)
+                 .num(3, level)
+                 .num(4, score >> level)
+                 .num(5, delta)
+                 .run())
+            return false;
+    }
+    return true;
+}
+
+bool has_column(Conn& c, const char* table, const char* column) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = std::string("PRAGMA table_info(") + table + ")";
+    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+    bool found = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(st, 1);
+        if (name && std::string(reinterpret_cast<const char*>(name)) == column) found = true;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+int user_version(Conn& c) {
+    sqlite3_stmt* st = nullptr;
+    int v = -1;
+    if (sqlite3_prepare_v2(c.db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+// Brings a database of an earlier version to this one, inside the opening transaction: tokens
+// get the order they were issued in, and the boards their score counts.
+bool migrate(Conn& c) {
+    for (const char* table : {"tokens", "online_tokens"}) {
+        if (has_column(c, table, "seq")) continue;
+        const std::string sql = std::string("ALTER TABLE ") + table + " ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;";
+        if (!c.exec(sql.c_str())) return false;
+    }
+    const int v = user_version(c);
+    if (v < 0) return false;
+    if (v < SCHEMA_VERSION) {
+        if (!c.exec("DELETE FROM entry_counts;")) return false;
+        for (int level : {COARSE, FINE}) {
+            if (!Q(c, "INSERT INTO entry_counts(board, period, level, bucket, n) "
+                      "SELECT board, period, ?1, score >> ?1, COUNT(*) FROM entries GROUP BY board, period, score >> ?1")
+                     .num(1, level)
+                     .run())
+                return false;
+        }
+    }
+    const std::string set = "PRAGMA user_version=" + std::to_string(SCHEMA_VERSION) + ";";
+    return c.exec(set.c_str());
+}
+
+// The database file is the players' tokens and saves: made readable by its owner only (SQLite
+// gives its log and shared-memory files the same mode). A file that is there keeps its mode.
+bool create_private(const std::string& path, std::string* error) {
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return true;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == EEXIST) return true;
+    *error = std::string("cannot create the database file: ") + std::strerror(errno);
+    return false;
+}
 
 int64_t unix_now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -60,8 +160,12 @@ struct SqliteStore::Pending {
 SqliteStore::Lease::Lease(SqliteStore* s, std::unique_ptr<Conn> c) : s_(s), c_(std::move(c)) {}
 SqliteStore::Lease::~Lease() {
     if (!c_ || !s_) return;
-    std::lock_guard<std::mutex> lk(s_->pool_mu_);
-    if (!s_->closed_ && s_->pool_.size() < READ_POOL_MAX) s_->pool_.push_back(std::move(c_));
+    {
+        std::lock_guard<std::mutex> lk(s_->pool_mu_);
+        if (!s_->closed_) s_->pool_.push_back(std::move(c_));
+        else --s_->readers_;
+    }
+    s_->pool_cv_.notify_one();
 }
 
 std::unique_ptr<SqliteStore::Conn> SqliteStore::open_conn(bool writer) {
@@ -79,11 +183,13 @@ std::unique_ptr<SqliteStore::Conn> SqliteStore::open_conn(bool writer) {
         error_ = sqlite3_errmsg(c->db);
         return nullptr;
     }
-    if (!writer && !c->exec("PRAGMA query_only=ON;")) return nullptr;
+    // Readers keep a small cache of their own: the system's page cache holds the file for all.
+    if (!writer && (!c->exec("PRAGMA query_only=ON;") || !c->exec("PRAGMA cache_size=-1024;"))) return nullptr;
     return c;
 }
 
 SqliteStore::SqliteStore(const std::string& path) : path_(path) {
+    if (!create_private(path_, &error_)) return;
     writer_conn_ = open_conn(true);
     if (!writer_conn_) return;
     Conn& w = *writer_conn_;
@@ -103,13 +209,14 @@ SqliteStore::SqliteStore(const std::string& path) : path_(path) {
         error_ = sqlite3_errmsg(w.db);
         return;
     }
-    if (!w.exec(SCHEMA) || !w.exec(online_schema()) || !w.exec("PRAGMA user_version=1;") || !w.exec("COMMIT;")) {
+    if (!w.exec(SCHEMA) || !w.exec(online_schema()) || !migrate(w) || !w.exec("COMMIT;")) {
         error_ = sqlite3_errmsg(w.db);
         w.exec("ROLLBACK;");
         return;
     }
     ok_ = true;
     writer_ = std::thread([this] { writer_loop(); });
+    waker_ = std::thread([this] { waker_loop(); });
 }
 
 SqliteStore::~SqliteStore() { close(); }
@@ -122,10 +229,18 @@ void SqliteStore::close() {
     qcv_.notify_all();
     if (writer_.joinable()) writer_.join();
     {
+        std::lock_guard<std::mutex> lk(wake_mu_);
+        waker_stop_ = true;
+    }
+    wake_cv_.notify_all();
+    if (waker_.joinable()) waker_.join();
+    {
         std::lock_guard<std::mutex> lk(pool_mu_);
         closed_ = true;
+        readers_ -= pool_.size();
         pool_.clear();
     }
+    pool_cv_.notify_all();
     if (writer_conn_) {
         // Fold the log into the database file so a clean stop leaves one file behind.
         writer_conn_->exec("PRAGMA wal_checkpoint(TRUNCATE);");
@@ -145,15 +260,25 @@ uint64_t SqliteStore::writes() const {
 
 SqliteStore::Lease SqliteStore::lease() {
     {
-        std::lock_guard<std::mutex> lk(pool_mu_);
+        std::unique_lock<std::mutex> lk(pool_mu_);
+        pool_cv_.wait(lk, [this] { return closed_ || !pool_.empty() || readers_ < READERS_MAX; });
         if (closed_) return Lease(this, nullptr);
         if (!pool_.empty()) {
             auto c = std::move(pool_.back());
             pool_.pop_back();
             return Lease(this, std::move(c));
         }
+        ++readers_;
     }
-    return Lease(this, open_conn(false));
+    std::unique_ptr<Conn> c = open_conn(false);
+    if (!c) {
+        {
+            std::lock_guard<std::mutex> lk(pool_mu_);
+            --readers_;
+        }
+        pool_cv_.notify_one();
+    }
+    return Lease(this, std::move(c));
 }
 
 bool SqliteStore::write(Job job) {
@@ -169,6 +294,7 @@ bool SqliteStore::write(Job job) {
 }
 
 void SqliteStore::writer_loop() {
+    pthread_setname_np(pthread_self(), "zb-writer");
     Conn& c = *writer_conn_;
     for (;;) {
         std::vector<Pending*> group;
@@ -181,22 +307,24 @@ void SqliteStore::writer_loop() {
                 queue_.pop_front();
             }
         }
-        bool committed = c.exec("BEGIN IMMEDIATE;");
+        // The transaction statements are prepared once: a group of hundreds runs three per write.
+        auto run = [&c](const char* sql) { return Q(c, sql).run(); };
+        bool committed = run("BEGIN IMMEDIATE");
         if (committed) {
             for (Pending* p : group) {
-                c.exec("SAVEPOINT w;");
+                if (!run("SAVEPOINT w")) continue;  // not run: its caller hears it failed
                 const bool keep = p->job && p->job(c);
-                if (!keep) c.exec("ROLLBACK TO w;");
-                c.exec("RELEASE w;");
+                if (!keep) run("ROLLBACK TO w");
+                run("RELEASE w");
             }
             const int64_t now = unix_now();
             if (now - last_prune_ >= PRUNE_EVERY) {
                 last_prune_ = now;
-                c.exec("SAVEPOINT w;");
-                if (!Q(c, "DELETE FROM tokens WHERE expires < ?1").num(1, now).run()) c.exec("ROLLBACK TO w;");
-                c.exec("RELEASE w;");
+                run("SAVEPOINT w");
+                if (!Q(c, "DELETE FROM tokens WHERE expires < ?1").num(1, now).run()) run("ROLLBACK TO w");
+                run("RELEASE w");
             }
-            committed = c.exec("COMMIT;");
+            committed = run("COMMIT");
             if (!committed) c.exec("ROLLBACK;");
         }
         {
@@ -206,7 +334,28 @@ void SqliteStore::writer_loop() {
                 writes_ += group.size();
             }
         }
-        for (Pending* p : group) p->done.set_value(committed);
+        // Telling hundreds of waiting callers takes a wake-up each: another thread does it while
+        // this one runs the next group.
+        {
+            std::lock_guard<std::mutex> lk(wake_mu_);
+            to_wake_.push_back(Woken{std::move(group), committed});
+        }
+        wake_cv_.notify_one();
+    }
+}
+
+void SqliteStore::waker_loop() {
+    pthread_setname_np(pthread_self(), "zb-waker");
+    for (;;) {
+        std::deque<Woken> batch;
+        {
+            std::unique_lock<std::mutex> lk(wake_mu_);
+            wake_cv_.wait(lk, [this] { return waker_stop_ || !to_wake_.empty(); });
+            if (to_wake_.empty()) return;  // stopping, and everyone is told
+            batch.swap(to_wake_);
+        }
+        for (Woken& w : batch)
+            for (Pending* p : w.group) p->done.set_value(w.committed);
     }
 }
 
@@ -233,14 +382,17 @@ IdentifyResult SqliteStore::identify(const std::string& device_hash, const std::
             r.player = sqlite3_last_insert_rowid(c.db);
             r.created = true;
         }
-        if (!Q(c, "INSERT INTO tokens(hash, player, expires) VALUES(?1, ?2, ?3)")
+        // Tokens are kept in the order they were issued: two issued within one second expire in
+        // the same second, and the one just issued must never be the one dropped.
+        if (!Q(c, "INSERT INTO tokens(hash, player, expires, seq) VALUES(?1, ?2, ?3, "
+                  "(SELECT COALESCE(MAX(seq), 0) + 1 FROM tokens WHERE player = ?2))")
                  .text(1, token_hash)
                  .num(2, r.player)
                  .num(3, expires)
                  .run())
             return false;
         if (!Q(c, "DELETE FROM tokens WHERE player = ?1 AND hash NOT IN "
-                  "(SELECT hash FROM tokens WHERE player = ?1 ORDER BY expires DESC LIMIT ?2)")
+                  "(SELECT hash FROM tokens WHERE player = ?1 ORDER BY seq DESC, expires DESC LIMIT ?2)")
                  .num(1, r.player)
                  .num(2, keep_tokens)
                  .run())
@@ -274,22 +426,36 @@ PutResult SqliteStore::put_entry(const std::string& board, const std::string& pe
                                  const std::string& props, int64_t now_ms) {
     PutResult r;
     const bool committed = write([&](Conn& c) {
-        if (!Q(c, "INSERT INTO entries(board, period, player, score, props, updated) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
-                  "ON CONFLICT(board, period, player) DO UPDATE SET score = excluded.score, props = excluded.props, "
-                  "updated = excluded.updated WHERE excluded.score > entries.score")
-                 .text(1, board)
-                 .text(2, period)
-                 .num(3, player)
-                 .num(4, score)
-                 .text(5, props)
-                 .num(6, now_ms)
-                 .run())
-            return false;
-        Q best(c, "SELECT score FROM entries WHERE board = ?1 AND period = ?2 AND player = ?3");
-        if (best.text(1, board).text(2, period).num(3, player).step() != 1) return false;
-        r.best = best.col_num(0);
+        Q old(c, "SELECT score FROM entries WHERE board = ?1 AND period = ?2 AND player = ?3");
+        const int found = old.text(1, board).text(2, period).num(3, player).step();
+        if (found < 0) return false;
+        const int64_t before = found == 1 ? old.col_num(0) : -1;
+        r.best = std::max(before, score);
         r.outcome = Outcome::Ok;
-        return true;
+        if (score <= before) return true;  // a lower score (or an equal one) changes nothing
+        if (found == 1) {
+            if (!Q(c, "UPDATE entries SET score = ?4, props = ?5, updated = ?6 WHERE board = ?1 AND period = ?2 AND "
+                      "player = ?3")
+                     .text(1, board)
+                     .text(2, period)
+                     .num(3, player)
+                     .num(4, score)
+                     .text(5, props)
+                     .num(6, now_ms)
+                     .run() ||
+                !count_entry(c, board, period, before, score, -1))
+                return false;
+        } else if (!Q(c, "INSERT INTO entries(board, period, player, score, props, updated) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+                        .text(1, board)
+                        .text(2, period)
+                        .num(3, player)
+                        .num(4, score)
+                        .text(5, props)
+                        .num(6, now_ms)
+                        .run()) {
+            return false;
+        }
+        return count_entry(c, board, period, score, before, +1);
     });
     if (r.outcome == Outcome::Ok && !committed) r = PutResult{};
     return r;
@@ -331,9 +497,21 @@ OwnResult SqliteStore::player_entry(const std::string& board, const std::string&
     r.row.score = q.col_num(0);
     r.row.props = q.col_text(1);
     const int64_t updated = q.col_num(2);
-    Q above(*l, "SELECT COUNT(*) FROM entries WHERE board = ?1 AND period = ?2 AND (score > ?3 OR (score = ?3 AND "
-                "(updated < ?4 OR (updated = ?4 AND player < ?5))))");
-    if (above.text(1, board).text(2, period).num(3, r.row.score).num(4, updated).num(5, player).step() != 1) return OwnResult{};
+    const int64_t sc = r.row.score;
+    Q above(*l, "SELECT "
+                "(SELECT COALESCE(SUM(n), 0) FROM entry_counts WHERE board = ?1 AND period = ?2 AND level = ?3 AND "
+                "bucket > ?4) + "
+                "(SELECT COALESCE(SUM(n), 0) FROM entry_counts WHERE board = ?1 AND period = ?2 AND level = ?5 AND "
+                "bucket > ?6 AND bucket < ?7) + "
+                "(SELECT COUNT(*) FROM entries WHERE board = ?1 AND period = ?2 AND score > ?8 AND score < ?9) + "
+                "(SELECT COUNT(*) FROM entries WHERE board = ?1 AND period = ?2 AND score = ?8 AND "
+                "(updated < ?10 OR (updated = ?10 AND player < ?11)))");
+    above.text(1, board).text(2, period);
+    above.num(3, COARSE).num(4, sc >> COARSE);
+    above.num(5, FINE).num(6, sc >> FINE).num(7, ((sc >> COARSE) + 1) << (COARSE - FINE));
+    above.num(8, sc).num(9, ((sc >> FINE) + 1) << FINE);
+    above.num(10, updated).num(11, player);
+    if (above.step() != 1) return OwnResult{};
     r.row.position = above.col_num(0);
     r.outcome = Outcome::Ok;
     return r;

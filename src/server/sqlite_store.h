@@ -79,7 +79,8 @@ private:
     void writer_loop();
     std::unique_ptr<Conn> open_conn(bool writer);
 
-    // A pooled reading connection, returned to the pool when the lease ends.
+    // A pooled reading connection, returned to the pool when the lease ends. At most a few are
+    // open: a read beyond them waits for one.
     class Lease {
     public:
         Lease(SqliteStore* s, std::unique_ptr<Conn> c);
@@ -102,6 +103,16 @@ private:
     std::unique_ptr<Conn> writer_conn_;
     std::thread writer_;
     struct Pending;
+    void waker_loop();
+    struct Woken {
+        std::vector<Pending*> group;
+        bool committed;
+    };
+    std::thread waker_;
+    std::mutex wake_mu_;
+    std::condition_variable wake_cv_;
+    std::deque<Woken> to_wake_;
+    bool waker_stop_ = false;
     mutable std::mutex qmu_;
     std::condition_variable qcv_;
     std::deque<Pending*> queue_;
@@ -110,7 +121,9 @@ private:
     int64_t last_prune_ = 0;
 
     std::mutex pool_mu_;
+    std::condition_variable pool_cv_;
     std::vector<std::unique_ptr<Conn>> pool_;
+    size_t readers_ = 0;  // reading connections open, in the pool or leased
     bool closed_ = false;
 };
 

@@ -24,7 +24,7 @@ enum class Outcome {
 struct IdentifyResult {
     Outcome outcome = Outcome::Failed;
     int64_t player = 0;
-    bool created = false;  // the device was new: its secret is the one given as new_secret_hash
+    bool created = false;  // the device was new: it keeps the secret given as new_secret_hash
 };
 
 struct TokenResult {
@@ -75,9 +75,9 @@ class Store {
 public:
     virtual ~Store() = default;
 
-    // Finds the player of a device, or creates one. A new device's player keeps new_secret_hash;
-    // a known device must present the hash of its secret (compared in constant time), else
-    // Refused. On success the token hash is kept for the player until `expires`; the player's
+    // Finds the player of a device, or creates one. A new device's player keeps new_secret_hash
+    // (the hash of the secret it presented, or of one issued now); a known device must present
+    // the hash of its secret (compared in constant time), else Refused. On success the token hash is kept for the player until `expires`; the player's
     // tokens beyond the newest `keep_tokens` are dropped.
     virtual IdentifyResult identify(const std::string& device_hash, const std::string& presented_secret_hash,
                                     const std::string& new_secret_hash, const std::string& token_hash,

@@ -4,6 +4,7 @@
 
 #include "data/name_rules.h"
 #include "data/utf8.h"
+#include "platform/core/json_in.h"
 
 namespace zb::server {
 
@@ -62,24 +63,6 @@ bool hex_ok(std::string_view s, size_t n) { return all_of(s, n, n, hex_char); }
 bool save_name_ok(std::string_view s) { return all_of(s, 1, 32, save_char); }
 bool digits_ok(std::string_view s, size_t max) { return all_of(s, 1, max, digit); }
 
-bool json_depth_ok(std::string_view text, int max) {
-    int depth = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
-            continue;
-        }
-        if (c == '"') in_string = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > max) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
+bool json_depth_ok(std::string_view text, int max) { return json_in::depth_within(text, max); }
 
 }  // namespace zb::server

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/json_in.h"
+
 namespace zb::server {
 
-inline constexpr int MAX_JSON_DEPTH = 32;
+inline constexpr int MAX_JSON_DEPTH = json_in::MAX_DEPTH;
 
 // The text without the characters that reorder text around them (LRM, RLM, ALM, the embeddings,
 // overrides and isolates): a name holding one could show as something else.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/crypto.h"
+#include "platform/core/json_in.h"
 
 namespace zb {
 
@@ -35,10 +36,8 @@ std::optional<int64_t> int_of(const json& v) {
 
 bool Backend::has_key() const { return !blank(access_key); }
 
-std::optional<json> Backend::parse_object(const std::string& text) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    return j;
+std::optional<json> Backend::parse_object(const std::string& text, bool* refused) {
+    return json_in::parse_object(text, MAX_ANSWER, refused);
 }
 
 std::optional<std::vector<BackendEntry>> Backend::parse_entries(const json& body) {
@@ -171,9 +170,12 @@ void Backend::save_request(const std::string& method, const std::string& path, c
                            std::function<void(int, const json&)> done) {
     const bool started =
         request(method, "/backend/saves" + path, method == "GET" ? "" : dump(body), [done](const net::Response& res) {
-            if (!res.transport_ok) return done(0, json::object());
-            auto j = parse_object(res.body);
-            done(static_cast<int>(res.status), j ? *j : json::object());
+            bool refused = false;
+            auto j = res.transport_ok ? parse_object(res.body, &refused) : std::nullopt;
+            // An answer refused unread is a failed call: as if nothing had come.
+            if (!res.transport_ok || refused) return done(0, json::object());
+            if (j) done(static_cast<int>(res.status), *j);  // passed as it is, never copied
+            else done(static_cast<int>(res.status), json::object());
         });
     if (!started) done(0, json::object());
 }

@@ -72,8 +72,9 @@ public:
     // ---- live configuration: its key-value texts, or nullopt
     void live_config(std::function<void(std::optional<std::vector<std::pair<std::string, std::string>>>)> done);
 
-    // Answers a JSON text as the client reads them: an object, or nullopt (tests feed it shapes).
-    static std::optional<nlohmann::json> parse_object(const std::string& text);
+    // Answers a JSON text as the client reads them: an object, or nullopt (tests feed it shapes);
+    // one too large or nested too deep is refused unparsed (json_in), and *refused says so.
+    static std::optional<nlohmann::json> parse_object(const std::string& text, bool* refused = nullptr);
     static std::optional<std::vector<BackendEntry>> parse_entries(const nlohmann::json& body);
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/core/crypto.h"
 #include "services/backend.h"
 #include "services/board_week.h"
+#include "services/device_secret.h"
 
 namespace zb {
 
@@ -76,28 +77,24 @@ void Board::_identify(std::function<void(bool)> done) {
     if (identifying_) return;  // the one in flight answers every waiter
     identifying_ = true;
     const std::string key = device_key();  // a first identifier saves the profile: calls made meanwhile queue
-    auto sit = save_.device_secrets.find(key);
-    const std::string secret = sit == save_.device_secrets.end() ? "" : sit->second;
     LifeHandle me = life_.handle();
     auto finish = [this, me, key](std::optional<Backend::Identity> id) {
         if (!me.alive()) return;
         identifying_ = false;
-        if (id && !id->new_secret.empty()) {
-            // Kept with the device's settings, never in the cloud text.
-            save_.device_secrets[key] = id->new_secret;
-            while (save_.device_secrets.size() > Save::DEVICE_SECRETS_MAX) {
-                auto drop = save_.device_secrets.begin();
-                if (drop->first == key) ++drop;
-                save_.device_secrets.erase(drop);
-            }
-            save_.save();
-        }
+        // Kept with the device's settings, never in the cloud text: a backend that issues its
+        // own secret (one that was shown none) is followed.
+        if (id && !id->new_secret.empty()) keep_issued_secret(save_, key, id->new_secret);
         std::vector<std::function<void(bool)>> waiters;
         waiters.swap(id_waiters_);
         for (auto& w : waiters)
             if (w) w(id.has_value());
     };
     if (key.empty()) return finish(std::nullopt);
+    // The install's secret for this key, on the disk before it is first sent, so that an
+    // identification whose answer is lost is made again with it; one the profile could not keep
+    // is not sent (this identification fails, the next tries again).
+    const std::string secret = device_secret(save_, key);
+    if (secret.empty()) return finish(std::nullopt);
     backend_.identify(SERVICE, key, secret, finish);
 }
 

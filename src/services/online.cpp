@@ -12,6 +12,8 @@
 #include "game/world/run_book.h"
 #include "platform/app/runtime.h"
 #include "platform/core/clock.h"
+#include "platform/core/json_in.h"
+#include "services/device_secret.h"
 
 namespace zb {
 
@@ -74,11 +76,8 @@ uint32_t seed32(const json& v) {
 
 std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-std::optional<json> parse_object(std::string_view text) {
-    if (text.size() > Online::ANSWER_MAX) return std::nullopt;
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    return j;
+std::optional<json> parse_object(std::string_view text, bool* refused) {
+    return json_in::parse_object(text, Online::ANSWER_MAX, refused);
 }
 
 }  // namespace json_read
@@ -148,7 +147,15 @@ LeagueStatus Online::read_league(const json& d) {
         }
     const int64_t size = whole_or(d, "size", 8);
     s.size = size > 0 && size <= 64 ? size : 8;
-    if (const json* g = member(d, "ghosts"); g && g->is_array()) s.ghosts = *g;
+    // Of the rivals' runs, only what a race reads ({name, ghost} texts), not the answer's values.
+    if (const json* g = member(d, "ghosts"); g && g->is_array())
+        for (const json& r : *g) {
+            json kept = json::object();
+            if (r.is_object())
+                for (const char* key : {"name", "ghost"})
+                    if (const json* v = member(r, key); v && v->is_string()) kept[key] = *v;
+            s.ghosts.push_back(std::move(kept));
+        }
     return s;
 }
 
@@ -240,10 +247,9 @@ void Online::start(const std::vector<std::string>& args) {
     if (!enabled() && !backend) return;
     auto go = [this, h = life_.handle()] {
         if (!h.alive()) return;
-        // Side by side; the claims' registration goes out first, so the word lists can use its
-        // token instead of going out without one.
-        collect_claims();
+        // Side by side: the word lists (which need no token), then the claims.
         fetch_bad_words();
+        collect_claims();
     };
     if (deps_.after) deps_.after(START_WAIT, go);
     else Runtime::main().after(START_WAIT, go, TimeMode::Real, life_.handle());
@@ -270,15 +276,18 @@ void Online::_send(const std::string& method, const std::string& path, const std
         if (!h.alive()) return;
         OnlineResult r;
         r.status = rep.transport_ok ? rep.status : 0;
-        std::optional<json> obj = rep.transport_ok ? json_read::parse_object(rep.body) : std::nullopt;
+        bool refused = false;
+        std::optional<json> obj = rep.transport_ok ? json_read::parse_object(rep.body, &refused) : std::nullopt;
         if (obj) r.data = std::move(*obj);
-        r.ok = rep.transport_ok && rep.status == 200;
+        // An answer refused unread (nested too deep) is a failed call, whatever its status.
+        r.ok = rep.transport_ok && rep.status == 200 && !refused;
         if (!r.ok) {
-            // The body's error word when it has one (kept short and plain), else "net".
+            // The body's error word when it has one (kept short and plain), else "net". Only a
+            // plain value is written out as a word: a structured one says nothing to the player.
             const json* e = member(r.data, "error");
             std::string word;
             if (e && e->is_string()) word = utf8::cut(e->get<std::string>(), 32);
-            else if (e && !e->is_null()) word = utf8::cut(json_read::dump(*e), 32);
+            else if (e && e->is_primitive() && !e->is_null()) word = utf8::cut(json_read::dump(*e), 32);
             r.error = word.empty() ? "net" : word;
         }
         if (*shared) (*shared)(std::move(r));
@@ -304,20 +313,15 @@ void Online::_ensure_token(std::function<void(bool)> done) {
     const std::string device = deps_.device_key ? deps_.device_key() : std::string();
     body["device"] = device;
     body["name"] = deps_.save ? deps_.save->player_name : std::string();
-    // The secret the service issued this install at its first registration, when there was one.
+    // The install's secret for this key, on the disk before it is first sent: a registration
+    // whose answer is lost is made again with the same one, and the key's player stays ours.
     const std::string secret_key = std::string(SECRET_PREFIX) + device;
-    if (deps_.save) {
-        auto it = deps_.save->device_secrets.find(secret_key);
-        if (it != deps_.save->device_secrets.end()) body["secret"] = it->second;
-    }
-    _http("POST", REGISTER, body, [this, secret_key](OnlineResult r) {
+    const std::string secret = deps_.save ? device_secret(*deps_.save, secret_key) : std::string();
+    if (!secret.empty()) body["secret"] = secret;
+    auto finish = [this, secret_key](OnlineResult r) {
         registering_ = false;
-        const std::string issued = r.ok ? text_or(r.data, "secret") : std::string();
-        if (!issued.empty() && deps_.save && issued.size() == 64 &&
-            std::all_of(issued.begin(), issued.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
-            deps_.save->device_secrets[secret_key] = issued;
-            deps_.save->save();
-        }
+        // A service that issues its own secret (one that was shown none) is followed.
+        if (r.ok && deps_.save) keep_issued_secret(*deps_.save, secret_key, text_or(r.data, "secret"));
         const std::string tok = r.ok ? text_or(r.data, "token") : std::string();
         // A token is a plain printable text; anything else is no token.
         bool good = !tok.empty() && tok.size() <= 256;
@@ -327,7 +331,10 @@ void Online::_ensure_token(std::function<void(bool)> done) {
         std::vector<std::function<void(bool)>> waiters;
         waiters.swap(token_waiters_);
         for (auto& w : waiters) w(good);
-    });
+    };
+    // A secret the profile could not keep is not sent: this registration fails, the next tries.
+    if (deps_.save && secret.empty()) return _answer_later(std::move(finish), OnlineResult{});
+    _http("POST", REGISTER, body, std::move(finish));
 }
 
 void Online::_call(const std::string& method, const std::string& path, const json& body, Done done) {
@@ -448,10 +455,8 @@ void Online::fetch_bad_words(std::function<void(bool)> done) {
                 finish();
             });
         };
-        // No registration is made for the lists; one already under way is waited for, so that
-        // they go out with its token.
-        if (token_.empty() && registering_) token_waiters_.push_back([ask](bool) { ask(); });
-        else ask();
+        // No registration is made for the lists: the service gives them without a token.
+        ask();
     }
 }
 

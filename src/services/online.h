@@ -202,8 +202,9 @@ const nlohmann::json* member(const nlohmann::json& obj, const char* key);
 uint32_t seed32(const nlohmann::json& v);
 // JSON text that never throws (invalid UTF-8 replaced).
 std::string dump(const nlohmann::json& j);
-// An object parsed without exceptions, or nullopt.
-std::optional<nlohmann::json> parse_object(std::string_view text);
+// An object parsed without exceptions, or nullopt; an answer too large or nested too deep is
+// refused unparsed (json_in), and *refused says so.
+std::optional<nlohmann::json> parse_object(std::string_view text, bool* refused = nullptr);
 }  // namespace json_read
 
 }  // namespace zb

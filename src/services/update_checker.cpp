@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/utf8.h"
+#include "platform/core/json_in.h"
 #include "platform/net/http.h"
 
 namespace zb {
@@ -110,8 +111,9 @@ std::string UpdateChecker::store_url(std::string_view url, TargetStore store, st
 }
 
 std::optional<UpdateInfo> UpdateChecker::handle(const std::string& body, const Options& opts) {
-    nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    const std::optional<nlohmann::json> answer = json_in::parse_object(body, ANSWER_MAX);
+    if (!answer) return std::nullopt;
+    const nlohmann::json& j = *answer;
     if (!opts.version_known) return std::nullopt;
     // Members of the wrong type make the answer a failed one.
     auto text = [&](const char* k, std::string* out) {
@@ -148,7 +150,7 @@ void UpdateChecker::check() {
     net::Request r;
     r.url = opts_.url;
     r.timeout = TIMEOUT;
-    r.max_answer = 64 * 1024;
+    r.max_answer = ANSWER_MAX;
     LifeHandle me = life_.handle();
     http.send(
         std::move(r),

@@ -4,6 +4,7 @@
 // emoji and pictographs; a store link is rewritten for the store the build targets. What a link
 // may open is checked here too: the notice and the rating prompt open only the schemes of the
 // stores and https.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ struct UpdateInfo {
 class UpdateChecker {
 public:
     static constexpr double TIMEOUT = 8.0;
+    static constexpr size_t ANSWER_MAX = 64 * 1024;  // bytes of the endpoint's answer
     static constexpr const char* DEFAULT_TITLE = "نسخه‌ی جدید";
 
     struct Options {
@@ -46,8 +48,8 @@ public:
     void check();
     Signal<UpdateInfo> update_available;
 
-    // The notice for an answer text, or none (not an object, members of the wrong type, own
-    // version unknown, nothing newer).
+    // The notice for an answer text, or none (not an object, too large or nested too deep,
+    // members of the wrong type, own version unknown, nothing newer).
     static std::optional<UpdateInfo> handle(const std::string& body, const Options& opts);
     // a is a newer version than b: dot-separated whole numbers compared part by part (a missing
     // part is 0, a part without digits is 0, a run of digits too long for 64 bits saturates).

@@ -19,18 +19,27 @@ public:
     ~FrameStatsLog();
     FrameStatsLog(const FrameStatsLog&) = delete;
     FrameStatsLog& operator=(const FrameStatsLog&) = delete;
-    // Opens (truncates) the file, writes the header and turns the driver timing on. False when
-    // the file cannot be written.
+    // Opens (truncates) the file, writes the header through to it and turns the driver timing on.
+    // False, with the reason in error(), when the file cannot be written (no folder, a full disk).
     bool open(const std::string& path);
     bool is_open() const { return f_ != nullptr; }
-    // One row for the frame just displayed.
+    // One row for the frame just displayed. A row that can't be written ends the log: error() says
+    // why.
     void row(double game_cpu_ms, int run, bool chase, bool retry = false);
+    // Writes out what is held and closes the file; false when that fails (error() says why), or
+    // when a row failed before.
+    bool close();
+    // "cannot write FILE: reason", or "" while every row went out.
+    const std::string& error() const { return error_; }
 
     // Heap bytes in use, as the allocator counts them.
     static int64_t heap_bytes();
 
 private:
+    void fail(int err);
     std::FILE* f_ = nullptr;
+    std::string path_;
+    std::string error_;
     int64_t frame_ = 0;
 };
 

@@ -262,8 +262,8 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     // The menu shows the profile's cash at once, whether it is shown or not.
     save_.cash_changed.connect(
         [this](int64_t total) {
-            menu_state_.cash = total;
-            if (menu_) menu_->on_cash_changed(total);
+            menu_state_.cash = total - (screens_ ? screens_->cash_held() : 0);
+            if (menu_) menu_->on_cash_changed(menu_state_.cash);
         },
         life_.handle());
     // A profile that can't be kept on disk is said once, now or when a save first fails.
@@ -271,8 +271,10 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
     _storage_notice();
     if (opts_.autostart) autostart_pending_ = true;
     screen_pending_ = !opts_.open_screen.empty();
-    if (!opts_.frame_stats.empty() && !frame_stats_.open(opts_.frame_stats))
-        std::fprintf(stderr, "zarbad: could not write %s\n", opts_.frame_stats.c_str());
+    // A statistics file that can't be written ends the session before it starts, as a screenshot
+    // that can't be does.
+    if (!opts_.frame_stats.empty() && !frame_stats_.open(opts_.frame_stats) && startup_error_.empty())
+        startup_error_ = frame_stats_.error();
     _startup_popups();
     if (opts_.online)
         opts_.online->claims_paid.connect(
@@ -286,6 +288,11 @@ Main::Main(App& app, Save& save, Sfx* sfx, Options opts)
 void Main::frame_done(double game_cpu_ms) {
     const bool chase = state == St::PLAY && world.chasing && !world.game_ended && !paused();
     frame_stats_.row(game_cpu_ms, session_runs_, chase, retry_work_);
+}
+
+std::string Main::finish_frame_stats() {
+    frame_stats_.close();
+    return frame_stats_.error();
 }
 
 Main::~Main() {
@@ -357,19 +364,26 @@ void Main::_build_ui() {
     screens_->dev_run = opts_.dev_run;
     screens_->closed.connect([this] { _on_screen_closed(); });
 
-    // Toast.
-    if (opts_.portrait) {
-        toast_ = lab(&root, 60, UIK::WHITE, {0.5f, 0.5f}, {{-350, -200}, {700, 80}}, ui::HAlign::Center);
-        toast_->autowrap = true;
-    } else {
-        toast_ = lab(&root, 60, UIK::WHITE, {0.5f, 0.5f}, {{-700, -300}, {1400, 120}}, ui::HAlign::Center);
+    // Toast: a line on a backing of its own, placed when it shows.
+    toast_box_ = root.make<ui::PanelBox>();
+    toast_box_->style = UIK::panel_style(Color(UIK::NAVY_D.r, UIK::NAVY_D.g, UIK::NAVY_D.b, 0.92f), UIK::EDGE, 4, 22);
+    toast_box_->style->margin[ui::LEFT] = toast_box_->style->margin[ui::RIGHT] = UIK::px(28);
+    toast_box_->style->margin[ui::TOP] = toast_box_->style->margin[ui::BOTTOM] = UIK::px(10);
+    toast_box_->mouse_filter = ui::MouseFilter::Ignore;
+    toast_box_->set_anchors(0, 0, 0, 0);
+    {
+        auto l = UIK::label("", 60, UIK::WHITE, 14, true);
+        l->autowrap = true;
+        toast_ = static_cast<ui::Label*>(toast_box_->add(std::move(l)));
     }
-    toast_->visible = false;
+    toast_box_->visible = false;
 
     // Notification cards, over everything.
     notify_ = root.make<Notify>();
     notify_->set_full_rect();
     notify_->top_margin = margin.top;
+    notify_->bottom_margin = margin.bottom;
+    notify_->keep_clear = [this] { return screens_ ? screens_->keep_clear() : std::vector<ui::Rect>{}; };
 
     // A city change under way keeps its fade over everything.
     travel_layer_ = nullptr;
@@ -448,10 +462,10 @@ void Main::_warm_texts() {
     }
     // The shell's own toasts.
     if (toast_) {
-        toast_->visible = true;
+        toast_box_->visible = true;
         for (const std::string& t : {std::string(txt::MISSIONS_DONE), number_specimen() + txt::DOLLAR})
             toast_->set_text(t), draw();
-        toast_->visible = false;
+        toast_box_->visible = false;
     }
     hud_state_ = keep;
     hud_->reset_view();
@@ -539,27 +553,62 @@ void Main::_flash(const Color& c) {
 }
 
 void Main::toast(const std::string& text, Color c) {
-    if (!toast_) return;
+    if (!toast_ || !toast_box_) return;
     toast_->set_text(text);
     toast_->color = c;
-    toast_->modulate.a = 1;
-    toast_->visible = true;
+    _place_toast();
+    toast_box_->style->border_color = Color(c.r, c.g, c.b, 0.8f);
+    toast_box_->modulate.a = 1;
+    toast_box_->visible = true;
     toast_t_ = 1.5;
-    UIK::pop(toast_, 1.3f);
+    toast_placing_ = true;
+    UIK::pop(toast_box_, 1.3f);
 }
 
-void Main::_fill_menu_state() { fill_menu_state(menu_state_, save_); }
+void Main::_place_toast() {
+    // As wide as its line, up to the toast's width; a longer text wraps.
+    const bool portrait = opts_.portrait;
+    const float most = UIK::px(portrait ? 700 : 1400);
+    toast_->autowrap = false;
+    auto line = toast_->text_layout();
+    const float w = std::min(most, line ? line->width : most);
+    toast_->autowrap = true;
+    toast_->custom_min_size.x = w;
+    toast_->fit(ui::Rect(0, 0, w, 1));  // measured for that width from now on
+    toast_box_->update_min_sizes();
+    const glm::vec2 size = toast_box_->min_size();
+    // Where it has always stood, above the middle of the view, unless that covers the open
+    // dialog's head or what the screen says a notice must leave in view; then the nearest place
+    // above or below those that covers neither.
+    const glm::vec2 view = host_->view_size();
+    const glm::vec2 want = glm::vec2(view.x * 0.5f, view.y * 0.5f - UIK::px(portrait ? 160 : 240)) - size * 0.5f;
+    const std::vector<ui::Rect> keep = screens_ ? screens_->keep_clear() : std::vector<ui::Rect>{};
+    const float m = UIK::px(16);
+    const glm::vec2 at =
+        clear_spot(size, tries_around(want, size, keep, UIK::px(12)), keep, ui::Rect({m, m}, view - 2.0f * m));
+    toast_box_->set_offsets(at.x, at.y, at.x + size.x, at.y + size.y);
+    toast_box_->fit(ui::Rect(at, size));
+    toast_box_->pivot = size * 0.5f;
+}
+
+void Main::_fill_menu_state() {
+    fill_menu_state(menu_state_, save_);
+    // A wheel prize under way shows in the menu's counter when the wheel stops, as in the wheel's.
+    if (screens_) menu_state_.cash -= screens_->cash_held();
+}
 
 void Main::_refresh_menu() {
     if (!menu_) return;
-    fill_menu_state(menu_state_, save_);
+    _fill_menu_state();
     menu_->refresh();
 }
 
 void Main::_refresh_hud(double dt) {
     if (!hud_ || !hud_->visible) return;
     fill_hud_state(hud_state_, world, save_.cash);
-    hud_state_.process_ms = static_cast<uint64_t>(SDL_GetTicks64());
+    // The frame loop's real-time clock: it runs on under the pause as the wall clock does, and
+    // a --fixed-dt run advances it by exactly a frame each frame, so its pictures repeat.
+    hud_state_.process_ms = static_cast<uint64_t>(std::llround(app_.runtime().real_time() * 1000.0));
     hud_->refresh(static_cast<float>(dt));
     hud_->set_steer(static_cast<float>(world.input_steer));
 }
@@ -626,10 +675,20 @@ void Main::_dev_screen() {
         world._end("busted");
         return;
     }
+    if (id == "pause" && state == St::PLAY) {
+        // The run this flag started: paused once its chase runs.
+        if (!running) return;
+        screen_pending_ = false;
+        pause();
+        return;
+    }
     if (opts_.autostart ? !running : (state != St::MENU || screens_->is_open())) return;
     screen_pending_ = false;
     if (id == "pause") {
         if (state == St::MENU) {
+            // Straight to the chase, as an autostarted session goes: a profile that never
+            // confirmed the tutorial would otherwise stop there, where no pause is allowed.
+            dev_no_tutorial_ = true;
             start_game(false);
             screen_pending_ = true;  // paused once the chase runs
         } else {
@@ -747,7 +806,9 @@ void Main::_tutorial_then_chase(bool intro) {
     // the chase: the in-run display stays hidden and the chase begins only when its action runs
     // (a rebuild meanwhile reopens it with the same action). A developer's autostarted session
     // drives itself and goes straight to the chase.
-    if (!save_.tutorial_seen && screens_ && !opts_.autostart) {
+    const bool skip_tutorial = dev_no_tutorial_;
+    dev_no_tutorial_ = false;
+    if (!save_.tutorial_seen && screens_ && !opts_.autostart && !skip_tutorial) {
         if (hud_) hud_->visible = false;
         tutorial_open_ = true;
         tutorial_action_ = [this, h = life_.handle(), intro] {
@@ -1094,6 +1155,11 @@ void Main::frame(double real_dt) {
     const float fdt = static_cast<float>(real_dt);
     if (menu_) menu_->step(fdt);
     if (screens_) screens_->step(fdt);
+    // A prize held back by a screen that has gone (the wheel closed or replaced mid-spin) shows now.
+    if (menu_ && screens_ && menu_state_.cash != save_.cash - screens_->cash_held()) {
+        menu_state_.cash = save_.cash - screens_->cash_held();
+        menu_->on_cash_changed(menu_state_.cash);
+    }
     if (notify_) notify_->step(fdt);
     ads.step(real_dt);
     if (video_card_) {
@@ -1109,9 +1175,15 @@ void Main::frame(double real_dt) {
         if (flash_t_ <= 0) flash_->visible = false;
     }
     if (toast_t_ > 0) {
+        // A screen opened with the toast (a claim rebuilds its screen) is laid out only now, and
+        // grows as it pops in: the toast keeps its place clear of it until it stands.
+        if (toast_placing_) {
+            _place_toast();
+            toast_placing_ = screens_ && screens_->is_open() && !screens_->pop_done();
+        }
         toast_t_ -= real_dt;
-        if (toast_t_ < 0.5 && toast_) toast_->modulate.a = static_cast<float>(std::max(0.0, toast_t_ / 0.5));
-        if (toast_t_ <= 0 && toast_) toast_->visible = false;
+        if (toast_t_ < 0.5 && toast_box_) toast_box_->modulate.a = static_cast<float>(std::max(0.0, toast_t_ / 0.5));
+        if (toast_t_ <= 0 && toast_box_) toast_box_->visible = false;
     }
     _step_letterbox(real_dt);
     ui::Tweens::main().step(static_cast<float>(real_dt));

@@ -42,6 +42,7 @@ class Label;
 class Button;
 class Control;
 class ColorRect;
+class PanelBox;
 class ProgressBar;
 }  // namespace ui
 class Hud;
@@ -158,8 +159,12 @@ public:
     std::string open_screen_id() const;
     // Paid online claims: shown in the idle menu (looking once a second until it is).
     void claims_paid(int64_t total, const std::vector<ClaimLine>& lines);
-    // Why the shell can't draw ("" when it can): a shader or the interface's program failed.
+    // Why the shell can't start ("" when it can): a shader or the interface's program failed, or
+    // the frame statistics file can't be written.
     const std::string& startup_error() const { return startup_error_; }
+    // Closes the frame statistics file: why a row or the close failed, "" when all went out (or
+    // none was asked for).
+    std::string finish_frame_stats();
     // The exit question's answer: the session is closed cleanly, the profile saved, the game ends.
     void quit_game();
     // Hands a link to the system's opener; only https and the stores' schemes are opened.
@@ -198,6 +203,7 @@ public:
     MenuScreen* menu() const { return menu_; }
     Notify* notify() const { return notify_; }
     Screens* screens() const { return screens_; }
+    ui::Control* toast_view() const { return toast_box_; }  // the toast on its backing
     const HudState& hud_state() const { return hud_state_; }
     // The development video's full-view card (shown while its video plays).
     const ui::Control* video_card() const { return video_card_; }
@@ -295,9 +301,13 @@ private:
     double flash_t_ = 0;
     float flash_a_ = 0;
     ui::Label* toast_ = nullptr;
+    ui::PanelBox* toast_box_ = nullptr;  // the toast's backing, placed where it shows
+    bool toast_placing_ = false;         // placed again each frame until the open screen stands
+    void _place_toast();
     ui::Control* video_card_ = nullptr;  // the development video while it plays
     ui::Label* video_left_ = nullptr;
     bool tutorial_open_ = false;  // the run start waits for the tutorial's action
+    bool dev_no_tutorial_ = false;  // the developer's --screen pause: this start skips the tutorial
     std::function<void()> tutorial_action_;
     struct PendingClaims {
         int64_t total = 0;

@@ -110,11 +110,18 @@ void Main::open_link(const std::string& url) {
 
 void Main::_press_frame() {
     if (opts_.press.empty()) return;
-    // The open screen once it has popped in.
+    // Nothing is pressed while a video plays (it covers the view, as on a phone).
+    if (ads.busy()) return;
+    // The open screen once it has popped in, or the layer laid over it (the naming dialog).
     ui::Control* where = nullptr;
     if (screens_ && screens_->_dlg.root) {
-        if (!screens_->pop_done()) return;
-        where = screens_->_dlg.root;
+        const ui::Control* top = screens_->children().empty() ? nullptr : screens_->children().back().get();
+        if (top && top != screens_->_dlg.root && top->visible) {
+            where = const_cast<ui::Control*>(top);
+        } else {
+            if (!screens_->pop_done()) return;
+            where = screens_->_dlg.root;
+        }
     }
     if (!where) return;
     std::function<ui::Button*(ui::Control*, const std::string&)> find = [&](ui::Control* c, const std::string& t) -> ui::Button* {

@@ -156,7 +156,45 @@ glm::vec2 edge_point(glm::vec2 o, glm::vec2 d, const Rect& r) {
 
 float angle_of(glm::vec2 d) { return std::atan2(d.y, d.x); }
 
-std::array<ArrowView, 6> cop_arrows(const HudState& w, glm::vec2 view, const Rect& edge) {
+bool square_hits(glm::vec2 c, float half, const std::vector<Rect>& rects) {
+    for (const Rect& r : rects)
+        if (c.x + half > r.pos.x && c.x - half < r.pos.x + r.size.x && c.y + half > r.pos.y &&
+            c.y - half < r.pos.y + r.size.y)
+            return true;
+    return false;
+}
+
+glm::vec2 slide_clear(glm::vec2 p, const Rect& b, const std::function<bool(glm::vec2)>& blocked) {
+    if (!blocked(p)) return p;
+    const float w = b.size.x, h = b.size.y, per = 2 * (w + h);
+    if (!(w >= 0 && h >= 0 && per > 0)) return p;
+    // Positions along the border, clockwise from its top-left corner.
+    auto at = [&](float s) {
+        s = std::fmod(s, per);
+        if (s < 0) s += per;
+        if (s < w) return b.pos + glm::vec2(s, 0);
+        if ((s -= w) < h) return b.pos + glm::vec2(w, s);
+        if ((s -= h) < w) return b.pos + glm::vec2(w - s, h);
+        return b.pos + glm::vec2(0, h - std::min(s - w, h));
+    };
+    const glm::vec2 q = p - b.pos;
+    const float cx = std::clamp(q.x, 0.f, w), cy = std::clamp(q.y, 0.f, h);
+    const float side[4] = {std::abs(q.y), std::abs(q.x - w), std::abs(q.y - h), std::abs(q.x)};
+    const float along[4] = {cx, w + cy, w + h + (w - cx), 2 * w + h + (h - cy)};
+    const int k = int(std::min_element(side, side + 4) - side);
+    const float s0 = along[k];
+    constexpr float STEP = 2;
+    const int steps = int(per / 2 / STEP);
+    for (int i = 1; i <= steps; ++i) {
+        const glm::vec2 ahead = at(s0 + STEP * float(i)), back = at(s0 - STEP * float(i));
+        if (!blocked(ahead)) return ahead;
+        if (!blocked(back)) return back;
+    }
+    return p;
+}
+
+std::array<ArrowView, 6> cop_arrows(const HudState& w, glm::vec2 view, const Rect& edge,
+                                    const std::vector<Rect>& keep_clear, float half) {
     std::array<ArrowView, 6> out{};
     if (!w.chasing || w.game_ended || !w.project) return out;
     struct Cand {
@@ -185,6 +223,10 @@ std::array<ArrowView, 6> cop_arrows(const HudState& w, glm::vec2 view, const Rec
         a.pos = edge_point(origin, d, edge);
         a.angle = angle_of(d);
         a.scale = std::clamp(1.35f - dist / 70.f, 0.6f, 1.2f);
+        if (!keep_clear.empty()) {
+            const float reach = half * a.scale * 1.25f;  // the halo's reach
+            a.pos = slide_clear(a.pos, edge, [&](glm::vec2 p) { return square_hits(p, reach, keep_clear); });
+        }
         a.alpha = std::clamp(1.4f - dist / 90.f, 0.45f, 1.0f);
         const bool odd_i = (i % 2) == 1;
         a.col = (even != odd_i) ? COP_RED : COP_BLUE;
@@ -192,7 +234,8 @@ std::array<ArrowView, 6> cop_arrows(const HudState& w, glm::vec2 view, const Rec
     return out;
 }
 
-TargetView target_arrow(glm::vec2 screen, glm::vec2 view, const Rect& edge, float inward) {
+TargetView target_arrow(glm::vec2 screen, glm::vec2 view, const Rect& edge, float inward,
+                        const std::vector<Rect>& keep_clear, float holder, float icon) {
     TargetView tv;
     if (edge.has_point(screen)) return tv;
     const glm::vec2 ctr = view * 0.5f;
@@ -203,6 +246,13 @@ TargetView target_arrow(glm::vec2 screen, glm::vec2 view, const Rect& edge, floa
     const float ty = edge.size.y * 0.5f / std::max(std::abs(d.y), 0.001f);
     tv.shown = true;
     tv.pos = ctr + d * std::min(tx, ty);
+    if (!keep_clear.empty()) {
+        // Along the border of the centred rectangle the arrow stands on, holder and icon clear.
+        const Rect border(ctr - edge.size * 0.5f, edge.size);
+        tv.pos = slide_clear(tv.pos, border, [&](glm::vec2 p) {
+            return square_hits(p, holder, keep_clear) || square_hits(p - inward * d, icon, keep_clear);
+        });
+    }
     tv.icon_pos = tv.pos - inward * d;
     tv.angle = angle_of(d);
     return tv;
@@ -506,6 +556,21 @@ std::vector<Rect> Hud::blocked_rects() const {
     return out;
 }
 
+std::vector<Rect> Hud::_arrow_keep_clear() const {
+    constexpr float GAP = 8;
+    const glm::vec2 view = size_.x > 0 ? size_ : main_view_size();
+    auto grown = [&](Rect r) { return Rect(r.pos - glm::vec2(GAP), r.size + glm::vec2(2 * GAP)); };
+    std::vector<Rect> out;
+    if (pause_btn && pause_btn->visible) out.push_back(grown(layout.pause.in_view(view)));
+    if (exit_btn && exit_btn->visible) {
+        // The button and the label under it, as one.
+        const Rect b = layout.exit.in_view(view), l = layout.exit_lbl.in_view(view);
+        const glm::vec2 lo = glm::min(b.pos, l.pos), hi = glm::max(b.end(), l.end());
+        out.push_back(grown(Rect(lo, hi - lo)));
+    }
+    return out;
+}
+
 Rect Hud::_arrow_rect() const {
     const glm::vec2 sz = size_.x > 0 ? size_ : main_view_size();
     return Rect(_arrow_inset.left, _arrow_inset.top, sz.x - _arrow_inset.right - _arrow_inset.left,
@@ -540,7 +605,8 @@ void Hud::_update_stars() {
 }
 
 void Hud::_update_cop_arrows() {
-    const auto views = hud::cop_arrows(*world, size_.x > 0 ? size_ : main_view_size(), _arrow_rect());
+    const auto views = hud::cop_arrows(*world, size_.x > 0 ? size_ : main_view_size(), _arrow_rect(),
+                                       _arrow_keep_clear(), layout.cop_arrow * 0.5f);
     for (size_t i = 0; i < cop_arrows.size(); ++i) {
         EdgeArrow* a = cop_arrows[i];
         const hud::ArrowView& v = views[i];
@@ -581,7 +647,8 @@ void Hud::_update_shop_arrow() {
         hud::nearest_repair(w, &target)) {
         const glm::vec2 view = size_.x > 0 ? size_ : main_view_size();
         const glm::vec2 sp = w.project(glm::vec3(target.x, 0.5f, target.y));
-        tv = hud::target_arrow(sp, view, target_edge(*this, view), portrait ? 54.f : 90.f);
+        tv = hud::target_arrow(sp, view, target_edge(*this, view), portrait ? 54.f : 90.f, _arrow_keep_clear(),
+                               layout.target_holder * 0.5f, layout.target_icon * 0.5f);
     }
     _place_target(shop_arrow, shop_arrow_icon, tv);
 }
@@ -607,7 +674,8 @@ void Hud::_update_cargo_arrow() {
         cargo_arrow_icon->set_kind(kind, UIK::WHITE);
         const glm::vec2 view = size_.x > 0 ? size_ : main_view_size();
         const glm::vec2 sp = w.project(glm::vec3(target.x, 0.5f, target.y));
-        tv = hud::target_arrow(sp, view, target_edge(*this, view), portrait ? 54.f : 90.f);
+        tv = hud::target_arrow(sp, view, target_edge(*this, view), portrait ? 54.f : 90.f, _arrow_keep_clear(),
+                               layout.target_holder * 0.5f, layout.target_icon * 0.5f);
     }
     _place_target(cargo_arrow, cargo_arrow_icon, tv);
 }

@@ -73,7 +73,9 @@ struct HudState {
     // The world camera's projection of a 3D point onto the view, in view units. Without it no
     // edge arrow shows.
     std::function<glm::vec2(glm::vec3)> project;
-    uint64_t process_ms = 0;  // milliseconds since the process started (the police arrows' blink)
+    // Milliseconds of the frame loop's real time since the process started (the police arrows'
+    // blink): it runs on while the game is paused, one frame a frame in a --fixed-dt run.
+    uint64_t process_ms = 0;
 };
 
 struct HudLayout {
@@ -129,16 +131,26 @@ struct ArrowView {
     float alpha = 1;
     Color col;
 };
-// The six police arrows for a view of the given size.
-std::array<ArrowView, 6> cop_arrows(const HudState& w, glm::vec2 view, const ui::Rect& edge);
+// Whether a square of half side `half` centred on c overlaps any of the rectangles.
+bool square_hits(glm::vec2 c, float half, const std::vector<ui::Rect>& rects);
+// An edge arrow kept off the buttons: p lies on the border of `border`; where `blocked` holds
+// there, the nearest point along that border, either way round, where it does not (p itself when
+// it is clear, or when no point of the border is).
+glm::vec2 slide_clear(glm::vec2 p, const ui::Rect& border, const std::function<bool(glm::vec2)>& blocked);
+// The six police arrows for a view of the given size, each kept clear of `keep_clear` with its
+// halo (`half`: half the arrow's side before its scale).
+std::array<ArrowView, 6> cop_arrows(const HudState& w, glm::vec2 view, const ui::Rect& edge,
+                                    const std::vector<ui::Rect>& keep_clear = {}, float half = 0);
 
 struct TargetView {
     bool shown = false;
     glm::vec2 pos{0, 0}, icon_pos{0, 0};
     float angle = 0;
 };
-// A repair or cargo arrow toward a screen point: hidden while the point is inside edge.
-TargetView target_arrow(glm::vec2 screen, glm::vec2 view, const ui::Rect& edge, float inward);
+// A repair or cargo arrow toward a screen point: hidden while the point is inside edge. The
+// arrow's holder (half side `holder`) and its icon (half side `icon`) keep clear of `keep_clear`.
+TargetView target_arrow(glm::vec2 screen, glm::vec2 view, const ui::Rect& edge, float inward,
+                        const std::vector<ui::Rect>& keep_clear = {}, float holder = 0, float icon = 0);
 // The nearest repair zone centre; false with none loaded.
 bool nearest_repair(const HudState& w, glm::vec2* out);
 
@@ -171,6 +183,9 @@ public:
     void reset_view();
     std::vector<ui::Rect> blocked_rects() const;
     ui::Rect _arrow_rect() const;
+    // What the edge arrows keep clear of: the pause button and, while it shows, the get-out
+    // button with its label, each with a gap around it.
+    std::vector<ui::Rect> _arrow_keep_clear() const;
 
     ui::Signal<> pause_pressed, exit_pressed;
 

@@ -1,6 +1,7 @@
 #include "ui/notify.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
@@ -30,6 +31,45 @@ private:
 
 }  // namespace
 
+namespace {
+bool meets(const Rect& a, const Rect& b) {
+    return a.pos.x < b.end().x && b.pos.x < a.end().x && a.pos.y < b.end().y && b.pos.y < a.end().y;
+}
+}  // namespace
+
+glm::vec2 clear_spot(glm::vec2 size, const std::vector<glm::vec2>& tries, const std::vector<Rect>& keep,
+                     const Rect& view) {
+    if (tries.empty()) return {0, 0};
+    for (const glm::vec2& t : tries) {
+        const Rect r(t, size);
+        if (r.pos.x < view.pos.x || r.pos.y < view.pos.y || r.end().x > view.end().x || r.end().y > view.end().y)
+            continue;
+        bool clear = true;
+        for (const Rect& k : keep) clear = clear && !meets(r, k);
+        if (clear) return t;
+    }
+    return tries.front();
+}
+
+std::vector<glm::vec2> tries_around(glm::vec2 want, glm::vec2 size, const std::vector<Rect>& keep, float gap) {
+    std::vector<float> xs{want.x}, ys{want.y};
+    for (const Rect& k : keep) {
+        xs.push_back(k.pos.x - gap - size.x);
+        xs.push_back(k.end().x + gap);
+        ys.push_back(k.pos.y - gap - size.y);
+        ys.push_back(k.end().y + gap);
+    }
+    std::vector<glm::vec2> out;
+    for (float y : ys)
+        for (float x : xs) out.push_back({x, y});
+    // Nearest first; the place it wants comes first of all.
+    std::stable_sort(out.begin(), out.end(), [&](const glm::vec2& a, const glm::vec2& b) {
+        const glm::vec2 da = a - want, db = b - want;
+        return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
+    });
+    return out;
+}
+
 NotifyKind Notify::kind_of(const std::string& kind) {
     const Color white(1, 1, 1, 1);
     if (kind == "cash") return {"cash", white, hex("#1f8a36"), UIK::CASH, HOLD};
@@ -50,8 +90,13 @@ void Notify::push(const std::string& title, const std::string& detail, const std
     if (phase_ == Phase::Idle) show_next();
 }
 
-float Notify::rest_y() const { return top_margin + UIK::px(18); }
+float Notify::rest_y() const {
+    if (!at_bottom_) return top_margin + UIK::px(18);
+    const float h = card() ? card()->size().y : 0.f;
+    return main_view_size().y - bottom_margin - UIK::px(18) - h;
+}
 float Notify::out_y() const {
+    if (at_bottom_) return main_view_size().y + UIK::px(30);
     const float h = card() ? card()->size().y : 0.f;
     return -h - UIK::px(30);
 }
@@ -134,21 +179,33 @@ void Notify::step(float dt) {
         c->offset[TOP] = y;
         c->offset[BOTTOM] = y + h;
     };
+    if (phase_ == Phase::Settle) c->update_min_sizes();
     auto centre = [&] {
-        const float w = c->size().x;
+        // Its real width: at start-up the view may not have laid the card out yet.
+        const float w = std::max(c->size().x, c->min_size().x);
         const float x = (main_view_size().x - w) * 0.5f;
         c->offset[LEFT] = x;
         c->offset[RIGHT] = x + w;
     };
     switch (phase_) {
-        case Phase::Settle:
+        case Phase::Settle: {
             // The card has had a frame to take its final size.
             centre();
+            // At the top, unless it would cover what must stay clear there; then at the bottom.
+            const glm::vec2 view = main_view_size();
+            const glm::vec2 size(std::max(c->size().x, c->min_size().x), std::max(c->size().y, c->min_size().y));
+            const float x = (view.x - size.x) * 0.5f;
+            const std::vector<Rect> keep = keep_clear ? keep_clear() : std::vector<Rect>{};
+            at_bottom_ = false;
+            const glm::vec2 top(x, rest_y());
+            const glm::vec2 bottom(x, view.y - bottom_margin - UIK::px(18) - size.y);
+            at_bottom_ = clear_spot(size, {top, bottom}, keep, Rect({0, 0}, view)) != top;
             from_y_ = out_y();
             set_y(from_y_);
             phase_ = Phase::SlideIn;
             t_ = 0;
             break;
+        }
         case Phase::SlideIn: {
             t_ += dt;
             const float k = ease(Ease::BackOut, std::min(1.f, t_ / SLIDE_IN));

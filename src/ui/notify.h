@@ -3,13 +3,25 @@
 // timeline (one settling frame, slide in, hold, slide out) runs on the frame time it is given, so
 // it goes on over the pause screen and tests can drive it.
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/app/lifetime.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/control.h"
 
 namespace zb {
+
+// Where a box of `size` may stand over the view: the first of `tries` (top-left corners, in
+// order) that lies inside `view` and meets none of the `keep` rectangles (what a notice must not
+// cover: the open dialog's head, the figures it speaks of); the first try when none does.
+glm::vec2 clear_spot(glm::vec2 size, const std::vector<glm::vec2>& tries, const std::vector<ui::Rect>& keep,
+                     const ui::Rect& view);
+// The tries for a box that would stand at `want`: there first, then beside each of the
+// rectangles to keep clear (just above, below, left or right of it, `gap` apart, or in line with
+// `want`), nearest to `want` first.
+std::vector<glm::vec2> tries_around(glm::vec2 want, glm::vec2 size, const std::vector<ui::Rect>& keep, float gap);
 
 struct NotifyKind {
     const char* icon;
@@ -34,6 +46,10 @@ public:
 
     Notify();
     float top_margin = 0;
+    float bottom_margin = 0;  // the bottom safe-area inset, for a card that rests at the bottom
+    // What a card must not cover now, in view units (the open dialog's head and the figures its
+    // screen names). A card that would cover one at the top rests at the bottom of the view.
+    std::function<std::vector<ui::Rect>()> keep_clear;
     void push(const std::string& title, const std::string& detail = "", const std::string& kind = "info");
     // One displayed frame.
     void step(float dt);
@@ -46,6 +62,8 @@ public:
     const Item& shown() const { return shown_; }
     // Card top in view units (for tests and the gallery).
     float card_y() const;
+    // The card on the view rests at the bottom edge (the top would cover what must stay clear).
+    bool at_bottom() const { return at_bottom_; }
 
 private:
     void show_next();
@@ -57,6 +75,7 @@ private:
     Item shown_;
     Phase phase_ = Phase::Idle;
     float t_ = 0, hold_ = HOLD, from_y_ = 0;
+    bool at_bottom_ = false;
 };
 
 }  // namespace zb

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "shell/shell_input.h"
 #include "platform/core/files.h"
 
@@ -87,7 +89,7 @@ TEST(ShellInput, CrashContextKeysWrittenWholeAndReported) {
         at = p + 1;
     }
 
-    auto dir = std::filesystem::temp_directory_path() / "zb_actors_ctx";
+    auto dir = std::filesystem::temp_directory_path() / ("zb_actors_ctx_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / CRASH_CTX_FILE).string();
     ASSERT_TRUE(write_crash_context(path, c));

@@ -374,6 +374,27 @@ TEST_F(BoardFixture, RestoreOfferRules) {
     EXPECT_TRUE(board->synced());
 }
 
+TEST_F(BoardFixture, TheInstallSecretIsOnDiskBeforeTheFirstIdentificationGoesOut) {
+    make_board("dev_first");
+    board->sync_startup();
+    ASSERT_EQ(net::Http::main().in_flight(), 1u);  // the identification is on its way
+    // The profile's file holds the secret it carries: were its answer lost, the next start
+    // identifies with the same one.
+    SaveOptions o;
+    o.path = save->path();
+    o.legacy_path = (dir / "none.cfg").string();
+    o.clock = &clock;
+    Save disk(o);
+    disk.start({});
+    ASSERT_EQ(disk.device_secrets.count("dev_first"), 1u);
+    const std::string secret = disk.device_secrets.at("dev_first");
+    EXPECT_EQ(secret.size(), 64u);
+    EXPECT_EQ(save->cloud_text().find(secret), std::string::npos);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(board->synced());
+    EXPECT_EQ(save->device_secrets.at("dev_first"), secret);  // bound to it; none issued in its place
+}
+
 TEST_F(BoardFixture, DeclineKeepsTheDeviceProgress) {
     make_board("dev_decline");
     save->runs = 9;

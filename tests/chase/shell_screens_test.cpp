@@ -9,13 +9,18 @@
 #include <unistd.h>
 
 #include "data/fa.h"
+#include "data/name_rules.h"
 #include "data/save.h"
 #include "shell/shell.h"
 #include "platform/app/app.h"
 #include "platform/core/files.h"
+#include "platform/render/png.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/widgets.h"
 #include "services/sfx.h"
+#include "ui/menu.h"
 #include "ui/notify.h"
+#include "ui/screens/garage.h"
 #include "ui/screens/host.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/shop.h"
@@ -445,6 +450,83 @@ TEST_F(ScreensShell, FreeCashAndWheelVideosPayWhenTheyReward) {
     EXPECT_FALSE(video);
 }
 
+// Every counter on the view shows the balance before the prize while the wheel turns: the wheel's
+// own and the menu's beside it; both show the prize once it stops, or once the wheel is gone.
+TEST_F(ScreensShell, EveryCashCounterWaitsForTheWheelToStop) {
+    auto header = [this] {
+        ui::Label* out = nullptr;
+        walk(screens()._dlg.root, [&](ui::Control* c) {
+            if (auto* l = dynamic_cast<ui::Label*>(c); l && !out && l->text.find("٬") != std::string::npos) out = l;
+        });
+        return out ? out->text : std::string();
+    };
+    for (bool close_mid_spin : {false, true}) {
+        save->wheel_free_day.clear();
+        save->save();
+        const int64_t before = save->cash;
+        open_wheel(screens());
+        ui_frames(40);
+        wheel_spin_free(screens());
+        ASSERT_GT(save->cash, before);
+        ui_frames(2);
+        EXPECT_EQ(shell->menu()->cash_lbl->text, Fa::num(before));
+        EXPECT_EQ(header(), Fa::num(before));
+        // A refresh of the menu (a claim, a car change) holds the prize back too.
+        ASSERT_NE(screens().main->menu(), nullptr);
+        screens().main->menu()->refresh();
+        EXPECT_EQ(shell->menu()->cash_lbl->text, Fa::num(before));
+        ui_frames(60);
+        EXPECT_EQ(shell->menu()->cash_lbl->text, Fa::num(before));
+        if (close_mid_spin) {
+            open_shop(screens());  // the wheel replaced while it turns: the prize stays paid
+            ui_frames(1);
+        } else {
+            ui_frames(60 * 4);
+            EXPECT_EQ(header(), Fa::num(save->cash));
+        }
+        EXPECT_EQ(shell->menu()->cash_lbl->text, Fa::num(save->cash));
+        screens().close();
+        ui_frames(1);
+    }
+}
+
+// The toast of a claim stands on a backing of its own beside the day cells it speaks of and the
+// dialog's head, in both orientations, however the screen was rebuilt for the claim.
+TEST_F(ScreensShell, AClaimsToastLeavesTheDaysAndTheHeadInView) {
+    auto rect_of = [](const ui::Control* c) {
+        const ui::Xform x = c->global_xform();
+        return ui::Rect(x.apply({0, 0}), x.apply(c->size()) - x.apply({0, 0}));
+    };
+    auto meet = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.pos.x < b.end().x && b.pos.x < a.end().x && a.pos.y < b.end().y && b.pos.y < a.end().y;
+    };
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) rotate();
+        save->daily_last.clear();  // today's reward waits
+        save->save();
+        shell->open_screen("daily");
+        ui_frames(40);
+        tap("بگیر!");
+        ui_frames(30);
+        ui::Control* t = shell->toast_view();
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(t->visible);
+        const ui::Rect toast = rect_of(t);
+        ui::Control* grid = nullptr;
+        walk(screens()._dlg.root, [&](ui::Control* c) {
+            if (!grid && dynamic_cast<ui::Grid*>(c)) grid = c;
+        });
+        ASSERT_NE(grid, nullptr);
+        EXPECT_FALSE(meet(toast, rect_of(grid))) << save->orientation;
+        EXPECT_FALSE(meet(toast, rect_of(screens()._dlg.title->parent()))) << save->orientation;
+        const glm::vec2 view = UIK::view_size();
+        EXPECT_GE(toast.pos.y, 0.0f);
+        EXPECT_LE(toast.end().y, view.y);
+        screens().close();
+        ui_frames(100);
+    }
+}
+
 TEST_F(ScreensShell, TheDevelopmentVideoPlaysAsACardMutedThenRewards) {
     Sfx::Options so;
     so.open_device = false;
@@ -475,6 +557,111 @@ TEST_F(ScreensShell, TheDevelopmentVideoPlaysAsACardMutedThenRewards) {
     EXPECT_EQ(save->cash, cash + 50);
     EXPECT_EQ(shell->open_screen_id(), "over");
     shell.reset();
+}
+
+// ---------------------------------------------------------------- developer scripting
+
+// What a scripted headless run asks for it reaches: the pause of a profile that never confirmed
+// the tutorial, presses that wait while a video plays, and the naming dialog laid over the garage.
+TEST_F(ScreensShell, ScriptedRunsReachWhatTheyName) {
+    auto shell_with = [this](Main::Options mo, Sfx* sfx = nullptr) {
+        shell.reset();
+        mo.headless = true;
+        shell = std::make_unique<Main>(*app, *save, sfx, mo);
+    };
+    // --screen pause, tutorial never confirmed: the run starts without it and pauses.
+    save->tutorial_seen = false;
+    save->save();
+    Main::Options pause;
+    pause.open_screen = "pause";
+    shell_with(pause);
+    bool tutorial = false;
+    for (int i = 0; i < 600 && shell->open_screen_id() != "pause"; ++i) {
+        frames(1);
+        tutorial = tutorial || shell->open_screen_id() == "tutorial";
+    }
+    EXPECT_EQ(shell->open_screen_id(), "pause");
+    EXPECT_TRUE(shell->paused());
+    EXPECT_FALSE(tutorial);
+    EXPECT_FALSE(save->tutorial_seen);  // nothing confirmed on the player's behalf
+
+    // --press waits while the development video plays: the revive video first, and "خانه" only
+    // once the video is over (by then the revived run has no game-over screen to press it on).
+    Sfx::Options so;
+    so.open_device = false;
+    so.start_music = false;
+    Sfx sfx(so);
+    save->tutorial_seen = true;
+    save->save();
+    Main::Options presses;
+    presses.press = {"ادامه با تبلیغ", "خانه"};
+    shell_with(presses, &sfx);
+    ui_frames(60);
+    ASSERT_TRUE(shell->ads.can_show_rewarded());
+    shell->start_game(false);
+    frames(30);
+    shell->world._end("busted");
+    bool video_seen = false;
+    for (int i = 0; i < 60 * 5; ++i) {
+        frames(1);
+        if (shell->ads.busy()) {
+            video_seen = true;
+            EXPECT_EQ(shell->open_screen_id(), "over");
+        }
+        if (video_seen && !shell->ads.busy()) break;
+    }
+    EXPECT_TRUE(video_seen);
+    frames(10);
+    EXPECT_EQ(shell->state, Main::St::PLAY);  // revived, not sent home
+    EXPECT_TRUE(shell->world.chasing);
+    shell.reset();
+
+    // --press reaches the naming dialog: a name of blanks that show nothing is refused there, a
+    // real one stored.
+    struct Name {
+        const char* typed;
+        std::string stored, hint;
+    };
+    const Name names[] = {{"\u2800\u2800\u2800", "", std::string(NameRules::MSG_TOO_SHORT)}, {"Zoom", "Zoom", ""}};
+    for (const Name& n : names) {
+        Main::Options named;
+        named.open_screen = std::string("garage:name:paykan:") + n.typed;
+        named.press = {"تأیید"};
+        shell_with(named);
+        ui_frames(60);
+        auto* garage = dynamic_cast<Garage*>(screens().state.get());
+        ASSERT_NE(garage, nullptr);
+        EXPECT_EQ(garage->save.custom_car_name(0), n.stored) << n.typed;
+        garage->save.set_car_name(0, "");
+        bool hint = n.hint.empty();
+        walk(screens().children().back().get(), [&](ui::Control* c) {
+            if (auto* l = dynamic_cast<ui::Label*>(c); l && l->text == n.hint) hint = true;
+        });
+        EXPECT_TRUE(hint) << n.typed;
+    }
+}
+
+// Without a display the drawing surface follows the window: after a rotation the whole landscape
+// frame is drawn, not the portrait window's part of it.
+TEST_F(ScreensShell, ARotationIsDrawnWholeWithoutADisplay) {
+    ui_frames(5);
+    shell->set_orientation("landscape");
+    ui_frames(30);
+    const int w = app->drawable_width(), h = app->drawable_height();
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    shell->draw(w, h);
+    const Image img = read_framebuffer(w, h);
+    ASSERT_EQ(img.width, 1280);
+    // The right part, beyond the portrait window's 450 columns, holds the city and the menu.
+    size_t lit = 0, seen = 0;
+    for (int y = 0; y < h; y += 8)
+        for (int x = 900; x < w; x += 8) {
+            const uint8_t* p = &img.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            lit += (p[0] | p[1] | p[2]) != 0;
+            ++seen;
+        }
+    EXPECT_GT(lit, seen * 9 / 10);
 }
 
 // ---------------------------------------------------------------- analytics

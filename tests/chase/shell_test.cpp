@@ -1,6 +1,7 @@
 // The application shell's states and run bookkeeping, with a real (offscreen) window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -128,6 +129,25 @@ TEST_F(ShellFixture, StartBustReviveEndRetryCommitsOnce) {
     EXPECT_EQ(shell->state, Main::St::PLAY);
     EXPECT_EQ(save->runs, runs + 1);
     EXPECT_FALSE(shell->book.committed());
+}
+
+TEST_F(ShellFixture, PoliceArrowsBlinkOnTheFrameLoopsClockNotTheWallClock) {
+    // The blink phase follows the frame loop's real time: it stands still however long a frame
+    // takes by the wall clock, and moves by what the loop counts, so two --fixed-dt runs of the
+    // same frames show the same colours.
+    shell->start_game(false);
+    walk_intro();
+    ASSERT_TRUE(shell->world.chasing);
+    Runtime& rt = app->runtime();
+    frames(1);
+    const uint64_t at = shell->hud_state().process_ms;
+    EXPECT_EQ(at, uint64_t(std::llround(rt.real_time() * 1000.0)));
+    ::usleep(40 * 1000);
+    frames(1);
+    EXPECT_EQ(shell->hud_state().process_ms, at);
+    rt.advance(0.18, 1.0, false);
+    frames(1);
+    EXPECT_EQ(shell->hud_state().process_ms, at + 180);
 }
 
 TEST_F(ShellFixture, RefusedInTheWrongState) {

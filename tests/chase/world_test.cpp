@@ -9,6 +9,8 @@
 #include "game/city/blocks.h"
 #include "game/city/city.h"
 #include "game/city/near_kind.h"
+#include "game/cast/runner.h"
+#include "game/world/chase_rules.h"
 #include "game/world/world.h"
 
 using namespace zb;
@@ -374,8 +376,50 @@ TEST(World, PlayerPinnedAgainstAWallBacksAway) {
     EXPECT_EQ(w.player->steer, -static_cast<float>(w.input_steer));
 }
 
+TEST(World, SeeThroughCutStaysTheSizeOfWhatItShows) {
+    // Whatever the stars' zoom-out and the orientation, the open cut is the car (or the runner)
+    // and about a car's length around it: the same ground in world units at every zoom, and at
+    // most 180 pixels across on a 450 by 800 portrait view.
+    struct View {
+        int w, h;
+        bool portrait;
+    };
+    auto mat = std::make_shared<Material>();
+    for (bool on_foot : {false, true}) {
+        double world_r = -1;
+        for (const View v : {View{450, 800, true}, View{720, 1280, true}, View{1280, 720, false}}) {
+            World w;
+            w.cam.set_view_size(v.w, v.h);
+            w.set_portrait(v.portrait);
+            w.reset(0);
+            w.start_chase();
+            if (on_foot) {
+                ASSERT_TRUE(w.exit_car());
+            }
+            w.tick(DT);
+            w.cam.set_cut_material(mat);
+            const double reach = on_foot ? Runner::RADIUS : w.player->half_len;
+            for (int stars = 1; stars <= 5; ++stars) {
+                w.cam.extra_size = chase::extra_view_size(v.portrait, 40.0, stars);  // top speed
+                w.cam.target_hidden = true;
+                w.cam.target_room = w.target_room();
+                for (int f = 0; f < 60 * 8; ++f) w.cam.update(DT);
+                const double px = mat->get<float>("xray_radius", -1);
+                const double ppu = v.h / double(w.cam.extent().y);
+                SCOPED_TRACE(testing::Message() << (on_foot ? "runner " : "car ") << v.w << "x" << v.h << " stars " << stars);
+                ASSERT_GT(px, 0.0);
+                EXPECT_LE(px / ppu, reach + World::CUT_MARGIN + 1e-4);
+                if (world_r < 0) world_r = px / ppu;
+                EXPECT_NEAR(px / ppu, world_r, 1e-3);
+                if (v.w == 450) {
+                    EXPECT_LE(2 * px, 180.0);
+                }
+            }
+        }
+    }
+}
+
 TEST(World, NearKindStartsTheRunBesideTheNearestBlockOfIt) {
-    // Outside a match (a match run starts where the match says).
     World w;
     w.near_kind = "airport";
     w.reset(0);
@@ -393,4 +437,31 @@ TEST(World, NearKindStartsTheRunBesideTheNearestBlockOfIt) {
     none.reset(0);
     EXPECT_TRUE(none.near_missing);
     EXPECT_EQ(none.player->pos, World::START);
+}
+
+TEST(World, NearKindStartsBesideItWithAFixedSeedToo) {
+    // A fixed run seed (a match's, or the tools') decides the city; the block is looked for in
+    // it, and every run from that seed starts at the same place beside it.
+    for (uint32_t seed : {1u, 4u, 20240611u}) {
+        MatchGuard m(seed);
+        World w;
+        w.near_kind = "airport";
+        w.reset(0);
+        ASSERT_FALSE(w.near_missing) << seed;
+        const auto k = find_near_kind("airport", w.city_seed, w.theme);
+        ASSERT_TRUE(k.has_value()) << seed;
+        EXPECT_NE(w.player->pos, World::START) << seed;
+        EXPECT_EQ(w.player->pos, w.start_pos()) << seed;
+        EXPECT_TRUE(City::is_road(glm::dvec2(w.player->pos))) << seed;
+        EXPECT_LT(glm::length(w.player->pos - glm::vec2(40.0f * k->i + 20.0f, 40.0f * k->j + 20.0f)), 40.0f) << seed;
+        const Vec2 first = w.start_pos();
+        const int64_t city = w.city_seed;
+        w.reset(0);
+        EXPECT_EQ(w.city_seed, city) << seed;
+        EXPECT_EQ(w.start_pos(), first) << seed;
+        // Without the option a match starts where every run does.
+        w.near_kind.clear();
+        w.reset(0);
+        EXPECT_EQ(w.player->pos, World::START) << seed;
+    }
 }

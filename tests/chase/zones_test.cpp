@@ -795,7 +795,6 @@ struct MatchSeed {
 };
 
 TEST(StreamedZones, NearStartsBesideTheKindAndTheStuntRampLaunches) {
-    // Outside a match only: a match keeps its own start.
     World w;
     w.actors->build_scene = false;
     w.near_kind = "stunt";
@@ -822,9 +821,12 @@ TEST(StreamedZones, NearStartsBesideTheKindAndTheStuntRampLaunches) {
     EXPECT_TRUE(landed);
     EXPECT_EQ(w.run_cash, Cat::RAMP_BONUS);
     {
+        // A match's seed fixes the city; the start is still beside the kind in it.
         MatchSeed m(77);
         w.reset(0);
-        EXPECT_EQ(w.start_pos(), World::START);
+        ASSERT_FALSE(w.near_missing);
+        const ChunkKey mk = City::key_of(glm::dvec2(w.start_pos() + Vec2(4, 0)));
+        EXPECT_EQ(Blocks::kind_at(mk.i, mk.j, w.city_seed), "stunt");
     }
     w.near_kind = "haram";  // not a Tehran block
     w.reset(0);

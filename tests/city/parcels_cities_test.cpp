@@ -367,6 +367,44 @@ TEST(StepRoofs, ParcelRoofsEndInTheirSpikeAtTheStatedHeight) {
     EXPECT_NEAR(odd.back().z1 - odd.back().z0, 1.2, 1e-4);
 }
 
+TEST(CityParcels, KoohsangiWallsRisingFromTheGroundStandOnItsSolids) {
+    // Whatever rises from the lawn as a wall a car would meet (more than 0.5 high and more than a
+    // post wide) stands on a solid's footprint: the hill, the rocks. The stepping slabs are thin
+    // treads at their terraces' levels, not blocks from the ground up to their treads.
+    for (ChunkKey k : {ChunkKey{5, 7}, ChunkKey{-11, 4}}) {
+        const Parcel p = build_parcel("mashhad", "koohsangi", k);
+        const std::vector<Rect> solids = p.rects();
+        int walls = 0;
+        for (size_t q = p.base_verts; q + 3 < p.b.m.v.size(); q += 4) {
+            double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9, z0 = 1e9, z1 = -1e9;
+            for (size_t c = q; c < q + 4; ++c) {
+                const glm::vec3 v = p.b.m.v[c];
+                x0 = std::min(x0, double(v.x)), x1 = std::max(x1, double(v.x));
+                y0 = std::min(y0, double(v.y)), y1 = std::max(y1, double(v.y));
+                z0 = std::min(z0, double(v.z)), z1 = std::max(z1, double(v.z));
+            }
+            // Rising from the parcel top (0.12).
+            if (y0 > 0.12 + 0.05 || y1 - y0 <= 0.5 || std::max(x1 - x0, z1 - z0) <= 0.3) continue;
+            ++walls;
+            bool on_solid = false;
+            for (const Rect& r : solids)
+                on_solid |= x0 >= r[0] - 1e-4 && x1 <= r[2] + 1e-4 && z0 >= r[1] - 1e-4 && z1 <= r[3] + 1e-4;
+            EXPECT_TRUE(on_solid) << "a wall over (" << x0 << ", " << z0 << ")-(" << x1 << ", " << z1 << ") up to " << y1;
+        }
+        EXPECT_GE(walls, 4 + 4 * 2);  // the hill's four sides, at least two faces of each rock
+        // The five treads: thin, each lying at its stated height.
+        const std::vector<BoxInfo> slabs = boxes_of(p.b.m, zb::hex("#dccfb0"), p.base_verts);
+        ASSERT_EQ(slabs.size(), 5u);
+        for (size_t s = 0; s < 5; ++s) {
+            const double y = 0.16 + 1.5 * double(s) + (s >= 1 ? 0.06 : 0.0);
+            EXPECT_NEAR(slabs[s].top, y, 1e-5) << s;
+            EXPECT_NEAR(slabs[s].z0, 28.6 - 1.7 * double(s), 1e-5) << s;
+            EXPECT_NEAR(slabs[s].z1 - slabs[s].z0, 1.7, 1e-5) << s;
+            EXPECT_NEAR(slabs[s].x1 - slabs[s].x0, 2.0, 1e-5) << s;
+        }
+    }
+}
+
 TEST(Cliffs, LayersDrawsAndSolid) {
     struct Case {
         double h;

@@ -1,5 +1,5 @@
-// Round shapes and fixtures: strip counts and widths, the round footprint, the boulder's one draw
-// and the sign board's lack of a solid.
+// Round shapes and fixtures: strip counts and widths, bands on their cylinders' strips, the round
+// footprint, the boulder's one draw and the sign board's lack of a solid.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +57,40 @@ TEST(Shapes, StripCountsAndWidths) {
     double lo = 1e9, hi = -1e9;
     for (size_t q = 0; q < 4; ++q) lo = std::min(lo, double(d.m.v[q].x)), hi = std::max(hi, double(d.m.v[q].x));
     EXPECT_NEAR(hi - lo, 0.866, 1e-3);
+}
+
+TEST(Shapes, BandsStandProudOfEveryStripOfTheirCylinder) {
+    // A band cut on a grid of its own would sink into the cylinder wherever its strips come out
+    // narrower, and show as dashes; on the cylinder's own strips it stands out all round.
+    struct Case {
+        double r, out, step;
+    };
+    for (const Case c : {Case{4.0, 0.12, 0.6}, Case{3.7, 0.12, 0.6}, Case{3.4, 0.12, 0.6}, Case{0.38, 0.05, 0.6},
+                         Case{2.0, 0.1, 0.5}}) {
+        Blocks tank = fresh(), ring = fresh();
+        tank.cyl(14, 12, c.r, 0.12, 6.5, zb::Color(1, 1, 1, 1), c.step);
+        ring.band(14, 12, c.r, c.out, 3.25, 3.55, zb::Color(1, 0, 0, 1), c.step);
+        ASSERT_EQ(ring.m.v.size(), tank.m.v.size()) << c.r;
+        EXPECT_TRUE(ring.rects.empty());
+        EXPECT_EQ(ring.draws, 0);
+        for (size_t s = 0; s + 19 < tank.m.v.size(); s += 20) {
+            float tx0 = 1e9f, tx1 = -1e9f, tz0 = 1e9f, tz1 = -1e9f, bx0 = 1e9f, bx1 = -1e9f, bz0 = 1e9f, bz1 = -1e9f;
+            float by0 = 1e9f, by1 = -1e9f;
+            for (size_t q = s; q < s + 20; ++q) {
+                const glm::vec3 t = tank.m.v[q], b = ring.m.v[q];
+                tx0 = std::min(tx0, t.x), tx1 = std::max(tx1, t.x), tz0 = std::min(tz0, t.z), tz1 = std::max(tz1, t.z);
+                bx0 = std::min(bx0, b.x), bx1 = std::max(bx1, b.x), bz0 = std::min(bz0, b.z), bz1 = std::max(bz1, b.z);
+                by0 = std::min(by0, b.y), by1 = std::max(by1, b.y);
+            }
+            const float out = float(c.out);
+            EXPECT_NEAR(bx0, tx0 - out, 1e-4) << c.r << " strip " << s / 20;
+            EXPECT_NEAR(bx1, tx1 + out, 1e-4) << c.r << " strip " << s / 20;
+            EXPECT_NEAR(bz0, tz0 - out, 1e-4) << c.r << " strip " << s / 20;
+            EXPECT_NEAR(bz1, tz1 + out, 1e-4) << c.r << " strip " << s / 20;
+            EXPECT_NEAR(by0, 3.25f, 1e-5);
+            EXPECT_NEAR(by1, 3.55f, 1e-5);
+        }
+    }
 }
 
 TEST(Shapes, RoundFootprintIsTwoCrossedRectanglesThatIgnoreTheTransform) {

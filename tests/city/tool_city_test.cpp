@@ -1,6 +1,8 @@
 // The city inspection subcommand, run as a program the way it is used.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "game/city/blocks.h"
 #include "support/need_gl.h"
 #include "support/tool_run.h"
@@ -96,7 +98,7 @@ TEST_F(CityTool, BadArgumentsAreRefusedAtOnce) {
 
 TEST_F(CityTool, ParcelsDrawsEveryKindOfATheme) {
     NEED_GL();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zarbad_parcels_test";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zarbad_parcels_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const ToolRun r = run({"parcels", dir.string(), "--theme", "mashhad", "--seed", "3"});
     ASSERT_EQ(r.rc, 0) << r.out.substr(0, 400);

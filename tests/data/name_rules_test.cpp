@@ -83,9 +83,25 @@ TEST(NameRules, CheckReasonsInOrder) {
         {"12", ""},                            // digits count
         {"علی ", ""},                          // a trailing blank passes
         {"راننده‌ی ۱۲۳", ""},
-        {"Ali\x01x", NR::MSG_OFFENSIVE},      // control character
-        {"\u202eilA", NR::MSG_OFFENSIVE},     // bidi override
-        {"ab\xff", NR::MSG_OFFENSIVE},        // malformed UTF-8
+        // Characters that show nothing don't count toward the two: the Braille blank, the Hangul
+        // filler, harakat with no letter under them, a variation selector.
+        {"\u2800\u2800\u2800", NR::MSG_TOO_SHORT},
+        {"\u3164\u3164", NR::MSG_TOO_SHORT},
+        {"\u064e\u064f", NR::MSG_TOO_SHORT},
+        {"ب\u064e\u064f", NR::MSG_TOO_SHORT},
+        {"a\ufe0f\u0301", NR::MSG_TOO_SHORT},
+        {"\u2800\u3164\uffa0\u115f", NR::MSG_TOO_SHORT},
+        {"بَب", ""},                            // a haraka on a letter: two letters
+        {"\u2800ab", ""},                       // the visible letters are enough
+        // A control or bidi character has a reason of its own, even where the name is short.
+        {"Ali\x01x", NR::MSG_CONTROL},
+        {"\u202eilA", NR::MSG_CONTROL},
+        {"\u202e", NR::MSG_CONTROL},
+        {"ab\u2066cd\u2069", NR::MSG_CONTROL},
+        {"ab\u200fc", NR::MSG_CONTROL},
+        {"ab\x7f", NR::MSG_CONTROL},
+        {"ab\xff", NR::MSG_CONTROL},           // malformed UTF-8
+        {" \u202e", NR::MSG_LEADING_SPACE},    // the blanks' reasons still come first
         {"FUCK", NR::MSG_OFFENSIVE},
     };
     for (auto c : cases) EXPECT_EQ(NR::check(c.name), c.reason) << c.name;

@@ -138,6 +138,96 @@ TEST_F(SaveTest, EveryDamageShapeKeepsTheBytesAndTheBackup) {
     }
 }
 
+// A damaged progress header: the file still parses, but its progress no longer sits under [p].
+// It is no file of settings alone: its progress is read where the damage left it, and its bytes
+// are kept aside before the start-up rewrites it. The backup (older) is not taken over it.
+TEST_F(SaveTest, ADamagedProgressHeaderLosesNoProgress) {
+    struct Case {
+        const char* name;
+        std::string first_line;  // what the header line became (none when deleted)
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"deleted", "", true},
+        {"renamed", "[q]", false},
+        {"NUL in the name", std::string("[p\0]", 4), false},
+        {"bad UTF-8 name", "[\xff]", false},
+        {"turned into the settings header", "[s]", false},
+        {"cut bracket", "[p", false},
+        {"garbled bytes", "\x01\x02garbage", false},
+        {"bad UTF-8 and a value after it", "[\xff\xfe] x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        auto s = started();
+        s->record_run(321, 61.5, 2);
+        s->upgrades["pride"]["engine"] = 2;
+        s->sound = false;
+        s->add_cash(700);
+        s->add_cash(50);  // the file has cash 750; the backup, the file before (cash 700)
+        const std::string good = read(profile_path());
+        const std::string backup = read(s->backup_path());
+        ASSERT_EQ(good.rfind("[p]\n", 0), 0u);
+        const std::string damaged = (c.deleted ? "" : c.first_line + "\n") + good.substr(4);
+        write(profile_path(), damaged);
+
+        auto t = std::make_unique<Save>(opts());
+        LoadResult r = t->start();
+        EXPECT_EQ(r.source, LoadResult::Source::File);
+        EXPECT_EQ(r.error, "progress header damaged");
+        EXPECT_FALSE(r.settings_kept) << "not taken for a file of settings alone";
+        ASSERT_FALSE(r.copied_to.empty());
+        EXPECT_EQ(read(r.copied_to), damaged) << "kept aside byte for byte";
+        EXPECT_EQ(t->cash, 750) << "the file's progress, not the older backup's";
+        EXPECT_EQ(t->best, 321);
+        EXPECT_EQ(t->player_name, s->player_name);
+        EXPECT_EQ(t->missions, s->missions);
+        EXPECT_EQ(t->upgrade_level(Cat::car_index("pride"), "engine"), 2);
+        EXPECT_FALSE(t->sound) << "the settings are read too";
+        EXPECT_EQ(read(profile_path()), t->file_text()) << "whole again at once, under its header";
+        EXPECT_EQ(read(t->backup_path()), backup) << "the damaged file never becomes the backup";
+        // The game and the inspection tool read the same text alike.
+        const ProfileText pt = Save::read_profile_text(damaged);
+        EXPECT_TRUE(pt.progress && pt.header_damaged);
+        t->add_cash(1);
+        t->add_cash(1);
+        EXPECT_NE(read(t->backup_path()), damaged);
+    }
+}
+
+// A file without progress holding more than one settings section (a second section, a key the
+// settings don't know) keeps its settings and is kept aside before it is rewritten; settings
+// alone are rewritten without a copy.
+TEST_F(SaveTest, MoreThanSettingsWithoutProgressIsKeptAside) {
+    struct Case {
+        std::string text;
+        bool kept_aside;
+    };
+    const Case cases[] = {
+        {"[s]\n\nsound=false\n", false},
+        {"[s]\n\nsound=false\n\n[x]\n\nnote=\"mine\"\n", true},
+        {"note=\"mine\"\n\n[s]\n\nsound=false\n", true},
+        {"[s]\n\nsound=false\nnote=\"mine\"\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove_all(dir);
+        write(profile_path(), c.text);
+        auto t = std::make_unique<Save>(opts());
+        LoadResult r = t->start();
+        EXPECT_TRUE(r.settings_kept);
+        EXPECT_FALSE(t->sound);
+        EXPECT_TRUE(r.moved_to.empty());
+        EXPECT_EQ(r.copied_to.empty(), !c.kept_aside);
+        if (c.kept_aside) {
+            EXPECT_EQ(read(r.copied_to), c.text);
+        }
+        EXPECT_EQ(files_starting(files::user_dir(), "save.cfg.bad-").size(), c.kept_aside ? 1u : 0u);
+        EXPECT_EQ(read(profile_path()), t->file_text());
+    }
+}
+
 TEST_F(SaveTest, SettingsAloneKeepTheirSettingsAndStartProgressFresh) {
     write(profile_path(), "[s]\n\nsound=false\norientation=\"landscape\"\n");
     auto s = started();

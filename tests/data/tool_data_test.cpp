@@ -83,13 +83,13 @@ TEST_F(ToolTest, ProfileDumpRoundtripAndCloud) {
     EXPECT_EQ(c.out.rfind("[p]\n\ncash=120\n", 0), 0u);
     EXPECT_EQ(c.out.find("[s]"), std::string::npos);
 
-    ASSERT_TRUE(zb::files::write_atomic(in, "[p\ncash=1"));
+    ASSERT_TRUE(zb::files::write_atomic(in, "[p]\n\ncash=\"1"));
     ToolRun bad = run({"profile", "dump", in});
     EXPECT_EQ(bad.rc, 1);
     auto e = nlohmann::json::parse(bad.out, nullptr, false);
     ASSERT_TRUE(e.is_object());
     EXPECT_TRUE(e.contains("error"));
-    EXPECT_EQ(zb::files::read_text(in), "[p\ncash=1") << "inspecting never touches the file";
+    EXPECT_EQ(zb::files::read_text(in), "[p]\n\ncash=\"1") << "inspecting never touches the file";
 
     // No progress section: the game moves such a file aside, so the tool reports it too.
     for (const char* text : {"", "[s]\n\nsound=false\n"}) {
@@ -98,4 +98,34 @@ TEST_F(ToolTest, ProfileDumpRoundtripAndCloud) {
         EXPECT_EQ(r.rc, 1) << text;
         EXPECT_NE(r.out.find("no progress section"), std::string::npos) << text;
     }
+}
+
+// The tool reads a profile as the game does: a damaged header's progress is found (not "no
+// progress section"), and the game's limits hold (a value nested deeper than 16 is refused, as the
+// game refuses the file).
+TEST_F(ToolTest, ProfileDumpReadsAsTheGameReads) {
+    const std::string in = dir + "/p.cfg";
+    const std::string body = "\ncash=4321\nruns=17\nplayer_name=\"Sara\"\n\n[s]\n\nsound=false\n";
+    for (const std::string& head : {std::string(), std::string("[q]\n"), std::string("[p\0]\n", 5), std::string("[\xff]\n"),
+                                    std::string("[p\n")}) {
+        SCOPED_TRACE(testing::PrintToString(head));
+        ASSERT_TRUE(zb::files::write_atomic(in, head + body));
+        ToolRun r = run({"profile", "dump", in});
+        ASSERT_EQ(r.rc, 0) << r.out;
+        auto j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_TRUE(j.is_object());
+        EXPECT_EQ(j["p"]["cash"], 4321);
+        EXPECT_EQ(j["p"]["runs"], 17);
+        EXPECT_EQ(j["p"]["player_name"], "Sara");
+        EXPECT_EQ(j["s"]["sound"], false);
+    }
+    auto nested = [](int depth) {
+        return "[p]\n\ncash=5\nx=" + std::string(size_t(depth), '[') + std::string(size_t(depth), ']') + "\n";
+    };
+    ASSERT_TRUE(zb::files::write_atomic(in, nested(16)));
+    EXPECT_EQ(run({"profile", "dump", in}).rc, 0);
+    ASSERT_TRUE(zb::files::write_atomic(in, nested(18)));
+    ToolRun deep = run({"profile", "dump", in});
+    EXPECT_EQ(deep.rc, 1);
+    EXPECT_NE(deep.out.find("nesting too deep"), std::string::npos) << deep.out;
 }

@@ -23,6 +23,7 @@
 #include "ui/car_thumbs.h"
 #include "ui/screens/garage.h"
 #include "ui/screens/host.h"
+#include "ui/notify.h"
 #include "ui/uik.h"
 
 struct FakeShell : zb::ScreenShell {
@@ -42,6 +43,8 @@ struct FakeShell : zb::ScreenShell {
     void set_rate_pending(bool on) override { rate = on; }
     void toast(const std::string& t, zb::Color) override { toasts.push_back(t); }
     void free_cash_with_ad() override { ++free_cash; }
+    zb::Notify* notify_q = nullptr;  // the cards' queue, when the test gives one
+    zb::Notify* notify() override { return notify_q; }
     zb::Ads* ads() override { return &ads_; }
     zb::Analytics* analytics() override { return &analytics_; }
     bool has_event(const std::string& id) const {

@@ -285,4 +285,28 @@ TEST(GarageLogic, NameChecks) {
     EXPECT_EQ(garage::name_refusal("ع"), NameRules::MSG_TOO_SHORT);
     EXPECT_EQ(garage::name_refusal("عقاب "), "");
     EXPECT_EQ(garage::name_refusal("   "), "");  // empty once trimmed: the catalogue name
+    // Invisible characters are no letters; a bidi override has a reason of its own.
+    EXPECT_EQ(garage::name_refusal("\u2800\u2800\u2800"), NameRules::MSG_TOO_SHORT);
+    EXPECT_EQ(garage::name_refusal("\u3164\u3164"), NameRules::MSG_TOO_SHORT);
+    EXPECT_EQ(garage::name_refusal("\u064b\u064c"), NameRules::MSG_TOO_SHORT);
+    EXPECT_EQ(garage::name_refusal("Fast\u202eCar"), NameRules::MSG_CONTROL);
+}
+
+// A name wider than its card ends in "…" on the card, whole under the showroom.
+TEST_F(GarageTest, AWideNameEndsInAnEllipsisOnItsCard) {
+    save->set_car_name(0, "WWWWWWWWWWWWW");
+    Garage* g = open("mine");
+    ASSERT_TRUE(g);
+    for (int i = 0; i < 3; ++i) frame();
+    pieces::EllipsisLabel* name = g->_mine.cards[0].name;
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->full, "WWWWWWWWWWWWW");
+    const std::string dots = "…";
+    ASSERT_GT(name->text.size(), dots.size());
+    EXPECT_EQ(name->text.substr(name->text.size() - dots.size()), dots);
+    EXPECT_EQ(name->text.rfind("WWW", 0), 0u);
+    auto lay = name->text_layout();
+    ASSERT_TRUE(lay);
+    EXPECT_LE(lay->width, name->size().x);
+    EXPECT_EQ(g->_mine.name->text, "WWWWWWWWWWWWW");
 }

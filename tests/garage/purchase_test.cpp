@@ -1,5 +1,6 @@
 // Every garage purchase is one profile operation with one write: when the write fails, neither
-// the money is taken nor the item granted, on the profile and through the screens alike. And a
+// the money is taken nor the item granted, on the profile and through the screens alike, and the
+// screens say why. And a
 // car bought and dressed in the garage is the car the next run starts in.
 #include <gmock/gmock.h>
 
@@ -44,12 +45,27 @@ TEST_F(GarageTest, AFailedWriteTakesNoMoneyAndGrantsNothing) {
     EXPECT_EQ(save->missions, missions);
     EXPECT_EQ(cash_events, 0);
 
-    // Through the screens: the buttons do nothing, say nothing, report nothing.
+    // Through the screens: the buttons grant nothing and report nothing, but each says why in a
+    // card, as the start-up card does.
     Garage* g = open();
     ASSERT_TRUE(g);
+    Notify* cards = nullptr;
+    auto fresh_cards = [&] {
+        if (cards) host.root().take(cards);
+        cards = host.root().make<Notify>();
+        shell.notify_q = cards;
+    };
+    auto card_says_why = [&] {
+        EXPECT_NE(cards->phase(), Notify::Phase::Idle);
+        EXPECT_EQ(cards->shown().title, "خرید انجام نشد");
+        EXPECT_EQ(cards->shown().kind, "error");
+        fresh_cards();
+    };
+    fresh_cards();
     g->_garage_refs.cards[8].btn->pressed.emit();
     sounds.clear();
     g->_garage_refs.action->pressed.emit();
+    card_says_why();
     EXPECT_FALSE(owns(8));
     EXPECT_EQ(save->cash, 50000);
     EXPECT_THAT(sounds, Not(Contains("buy")));
@@ -57,9 +73,11 @@ TEST_F(GarageTest, AFailedWriteTakesNoMoneyAndGrantsNothing) {
     EXPECT_FALSE(shell.has_event("car:buy:p405"));
     g->_garage_build("upgrade");
     g->_up_buy("engine");
+    card_says_why();
     g->_mine.sub = "cos";
     g->_up_cos_pick("neon", "pink");
     g->_up_cos_buy("neon");
+    card_says_why();
     EXPECT_EQ(save->cash, 50000);
     EXPECT_EQ(save->upgrade_level(0, "engine"), 0);
     EXPECT_FALSE(save->has_cos(0, "neon"));
@@ -67,6 +85,7 @@ TEST_F(GarageTest, AFailedWriteTakesNoMoneyAndGrantsNothing) {
     g->_garage_build("mine");
     g->_paint_pick("red");
     g->_mine.paint.apply->pressed.emit();
+    card_says_why();
     EXPECT_TRUE(save->paint.empty());
     EXPECT_TRUE(shell.toasts.empty());
     // The file on disk is the one from before.
@@ -87,7 +106,15 @@ TEST_F(GarageTest, AFailedWriteTakesNoMoneyAndGrantsNothing) {
 }
 
 TEST_F(GarageTest, PurchasesRefuseWhatTheCashCannotCover) {
+    // A stale press on a car out of reach says nothing: the button said it.
     set_cash(100);
+    Garage* g = open();
+    auto* cards = host.root().make<Notify>();
+    shell.notify_q = cards;
+    g->_garage_refs.cards[1].btn->pressed.emit();
+    g->_garage_action();
+    EXPECT_EQ(cards->phase(), Notify::Phase::Idle);
+    EXPECT_FALSE(owns(1));
     EXPECT_FALSE(save->buy_car(1));
     EXPECT_FALSE(save->buy_upgrade(0, "engine"));
     EXPECT_FALSE(save->buy_cos(0, "neon"));

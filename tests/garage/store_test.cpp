@@ -83,6 +83,34 @@ TEST_F(GarageTest, OpensOnTheDrivenCar) {
     EXPECT_GT(g->_view->camera.size, 2.0f);
 }
 
+// The list opens where the driven car's card is, however far down the catalogue it stands.
+TEST_F(GarageTest, TheListOpensOnTheDrivenCarsCard) {
+    const int far = Cat::CAR_COUNT - 7;
+    save->owned = {0, far};
+    save->car = far;
+    save->save();
+    Garage* g = open();
+    ASSERT_TRUE(g);
+    for (int i = 0; i < 4; ++i) frame();
+    ui::ScrollBox* list = g->_garage_refs.list;
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->max_scroll(), 0.0f);
+    const glm::vec2 top = list->global_xform().apply(glm::vec2(0, 0));
+    const glm::vec2 bottom = list->global_xform().apply(list->size());
+    const Garage::CarCard& c = g->_garage_refs.cards[size_t(far)];
+    const glm::vec2 a = c.btn->global_xform().apply(glm::vec2(0, 0));
+    const glm::vec2 b = c.btn->global_xform().apply(c.btn->size());
+    EXPECT_GE(a.y, top.y);
+    EXPECT_LE(b.y, bottom.y);
+    EXPECT_GT(list->scroll, 0.0f);
+    // The starter's card is at the top: the list stays there.
+    save->car = 0;
+    save->save();
+    g = open();
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_EQ(g->_garage_refs.list->scroll, 0.0f);
+}
+
 TEST_F(GarageTest, BuyingTakesThePriceAndDrivesTheCar) {
     set_cash(1000);
     Garage* g = open();

@@ -3,6 +3,8 @@
 // overlays and effects.
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "data/fa.h"
 #include "garage_fixture.h"
 #include "ui/screens/garage_logic.h"
@@ -227,6 +229,18 @@ TEST_F(GarageTest, EffectsShowOnlyOnTheCosmeticsTab) {
     EXPECT_TRUE(g->_mine.emitters.empty());
     EXPECT_FALSE(g->_preview_extras->find("beam"));
     EXPECT_EQ(g->_mine.cpv["smoke"], "pink");
+}
+
+// The underglow in the showroom lies on the floor, under the tyres, and ends inside the disc.
+TEST_F(GarageTest, TheShowroomsNeonStaysOnItsFloor) {
+    Garage* g = open("cos:0:neon=pink");
+    ASSERT_TRUE(g);
+    NodePtr neon = g->_preview_extras->find("neon");
+    ASSERT_TRUE(neon && neon->mesh && !neon->mesh->surfaces.empty());
+    for (const glm::vec3& v : neon->mesh->surfaces[0].v) {
+        EXPECT_LE(std::hypot(v.x, v.z), Garage::SHOWROOM_FLOOR_R);
+        EXPECT_NEAR(v.y + neon->position.y, 0.02f, 1e-5f);
+    }
 }
 
 TEST_F(GarageTest, BarredPartsAreMissing) {

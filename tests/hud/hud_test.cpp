@@ -470,6 +470,85 @@ TEST(HudArrows, RepairAndCargoArrows) {
     EXPECT_FALSE(f.hud->cargo_arrow->visible);
 }
 
+TEST(HudArrows, SlideClearMovesAlongTheBorderToTheNearestFreePlace) {
+    const Rect border(100, 100, 400, 200);  // corners (100, 100) and (500, 300)
+    const std::vector<Rect> keep = {Rect(450, 200, 100, 60)};  // over the right side, y 200..260
+    auto blocked = [&](glm::vec2 p) { return hud::square_hits(p, 10, keep); };
+    struct Case {
+        glm::vec2 p, want;
+    };
+    const Case cases[] = {
+        {{300, 100}, {300, 100}},  // clear: stays
+        {{500, 215}, {500, 190}},  // the nearer way out is up the side
+        {{500, 250}, {500, 270}},  // and here down it
+        {{480, 300}, {480, 300}},  // below the rectangle's reach: clear
+    };
+    // It moves in steps of 2 units: it stops within a step of the free place.
+    for (const Case& c : cases) {
+        const glm::vec2 got = hud::slide_clear(c.p, border, blocked);
+        EXPECT_NEAR(got.x, c.want.x, 2.0) << c.p.x << "," << c.p.y;
+        EXPECT_NEAR(got.y, c.want.y, 2.0) << c.p.x << "," << c.p.y;
+        EXPECT_FALSE(blocked(got));
+    }
+    // Round a corner onto the next side when the keep-out covers the corner.
+    const std::vector<Rect> corner = {Rect(420, 220, 200, 200)};
+    const glm::vec2 got = hud::slide_clear({500, 290}, border, [&](glm::vec2 p) { return hud::square_hits(p, 10, corner); });
+    EXPECT_FALSE(hud::square_hits(got, 10, corner));
+    EXPECT_NEAR(got.x, 500, 2.0);  // up the right side is nearer than round the corner
+    EXPECT_NEAR(got.y, 210, 2.0);
+    // Nowhere free: the point stays.
+    EXPECT_EQ(hud::slide_clear({300, 100}, border, [](glm::vec2) { return true; }), glm::vec2(300, 100));
+}
+
+TEST(HudArrows, EdgeArrowsKeepClearOfTheButtons) {
+    // Targets all round the view, near and far: no police, repair or cargo arrow (with its halo
+    // or its icon) reaches over the pause button, the get-out button or the label under it.
+    for (bool portrait : {false, true}) {
+        Fixture f(portrait);
+        f.w.chasing = true;
+        f.w.stars = 2;
+        f.w.cargo_stage = 1;
+        const glm::vec2 c = f.host.view_size() * 0.5f;
+        f.w.project = [c](glm::vec3 p) { return c + glm::vec2(p.x, p.z) * 150.f; };
+        f.frame();
+        ASSERT_TRUE(f.hud->exit_btn->visible);
+        const std::vector<Rect> buttons = {f.rect_of(f.hud->pause_btn), f.rect_of(f.hud->exit_btn),
+                                           f.rect_of(f.hud->exit_lbl)};
+        auto over_a_button = [&](glm::vec2 centre, float half) { return hud::square_hits(centre, half, buttons); };
+        int shown = 0;
+        for (int deg = 0; deg < 360; deg += 3)
+            for (float dist : {8.f, 60.f}) {
+                const float a = float(deg) * 3.14159265f / 180.f;
+                const glm::vec2 dir(std::cos(a), std::sin(a));
+                f.w.cars = {f.cop(dir * dist)};
+                f.w.cargo_pos = dir * dist;
+                f.w.repair_zones = {-dir * dist};
+                f.frame();
+                SCOPED_TRACE(testing::Message() << (portrait ? "portrait " : "landscape ") << deg << " deg, " << dist);
+                const EdgeArrow* cop = f.hud->cop_arrows[0];
+                if (cop->visible) {
+                    ++shown;
+                    const glm::vec2 ctr(0.5f * (cop->offset[LEFT] + cop->offset[RIGHT]),
+                                        0.5f * (cop->offset[TOP] + cop->offset[BOTTOM]));
+                    EXPECT_FALSE(over_a_button(ctr, 0.5f * f.hud->layout.cop_arrow * cop->scale.x * 1.25f));
+                    EXPECT_NEAR(cop->rotation, std::atan2(dir.y, dir.x), 1e-3);  // still pointing at it
+                }
+                for (auto [arrow, icon] : {std::pair<const Control*, const Control*>{f.hud->cargo_arrow, f.hud->cargo_arrow_icon},
+                                           {f.hud->shop_arrow, f.hud->shop_arrow_icon}}) {
+                    ASSERT_TRUE(arrow->visible);
+                    ++shown;
+                    EXPECT_FALSE(over_a_button({0.5f * (arrow->offset[LEFT] + arrow->offset[RIGHT]),
+                                                0.5f * (arrow->offset[TOP] + arrow->offset[BOTTOM])},
+                                               0.5f * f.hud->layout.target_holder));
+                    EXPECT_FALSE(over_a_button({0.5f * (icon->offset[LEFT] + icon->offset[RIGHT]),
+                                                0.5f * (icon->offset[TOP] + icon->offset[BOTTOM])},
+                                               0.5f * f.hud->layout.target_icon));
+                }
+            }
+        EXPECT_GT(shown, 600);
+    }
+}
+
 TEST(HudInput, SteeringLightsAndBlockedRects) {
     for (bool portrait : {false, true}) {
         Fixture f(portrait);

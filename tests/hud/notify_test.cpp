@@ -149,3 +149,82 @@ TEST(NotifyTimeline, SlidesToTheMarginAndTapsCutItShort) {
     EXPECT_EQ(g.n->phase(), Notify::Phase::Leave);
     g.n->dismiss(nullptr);
 }
+
+// A card never covers what must stay clear at the top (the open dialog's head in landscape): it
+// rests at the bottom of the view then, sliding up from below; the first card of a start-up,
+// pushed before the view has laid anything out, is centred on its real width.
+TEST(NotifyTimeline, RestsAtTheBottomWhenTheTopMustStayClearAndStartsCentred) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> keep;
+        bool bottom;
+    };
+    const Case cases[] = {
+        {"nothing to keep clear", {}, false},
+        {"a dialog's head under the top", {Rect(560, 20, 800, 100)}, true},
+        {"the head lower, clear of the card", {Rect(560, 400, 800, 100)}, false},
+        {"a head at the top and a wheel at the bottom", {Rect(560, 20, 800, 100), Rect(600, 900, 700, 170)}, false},
+    };
+    for (const Case& c : cases) {
+        NotifyFixture f;
+        f.n->bottom_margin = 30;
+        f.n->keep_clear = [&] { return c.keep; };
+        f.n->push("۵۰۰ دلار بردی!", "از گردونه شانس به حسابت اضافه شد.", "cash");
+        for (int i = 0; i < 40; ++i) f.frame(1.f / 60.f);
+        ASSERT_EQ(f.n->phase(), Notify::Phase::Hold) << c.what;
+        EXPECT_EQ(f.n->at_bottom(), c.bottom) << c.what;
+        const Rect r = f.n->card()->rect();
+        if (c.bottom) {
+            EXPECT_NEAR(r.end().y, 1080 - 30 - 18, 0.5f) << c.what;
+        } else {
+            EXPECT_FLOAT_EQ(r.pos.y, 18) << c.what;
+        }
+        for (const Rect& k : c.keep) {
+            // Where both ends are covered it keeps the top, over the head.
+            if (!c.bottom && k.pos.y < 300) continue;
+            EXPECT_TRUE(r.end().y <= k.pos.y || r.pos.y >= k.end().y) << c.what;
+        }
+        // Leaving, it goes back the way it came.
+        f.n->dismiss(f.n->card());
+        for (int i = 0; i < 10; ++i) f.frame(1.f / 60.f);
+        ASSERT_NE(f.n->card(), nullptr);
+        EXPECT_EQ(f.n->card_y() > r.pos.y, c.bottom) << c.what;
+    }
+    // At start-up the host has laid nothing out when the card settles: still centred, whole.
+    Host host;
+    host.set_view_size({720, 1280});
+    UIK::set_portrait(true);
+    auto* n = host.root().make<Notify>();
+    n->push("پیشرفتت ذخیره نمی‌شه", "پوشه‌ی داده‌های بازی در دسترس نیست؛ بازی ادامه داره، ولی چیزی ذخیره نمی‌شه.", "error");
+    n->step(1.f / 60.f);
+    host.layout();
+    const Rect r = n->card()->rect();
+    EXPECT_GE(r.pos.x, 0.0f);
+    EXPECT_LE(r.end().x, 720.0f);
+    EXPECT_NEAR(r.pos.x + r.size.x * 0.5f, 360, 0.5f);
+    UIK::set_portrait(false);
+}
+
+TEST(ClearSpot, FirstTryInsideTheViewThatCoversNothingToKeep) {
+    const Rect view(0, 0, 1000, 800);
+    const std::vector<Rect> keep = {Rect(100, 100, 800, 200), Rect(100, 500, 300, 200)};
+    const glm::vec2 size(200, 60);
+    struct Case {
+        glm::vec2 want, got;
+    };
+    const Case cases[] = {
+        {{400, 380}, {400, 380}},  // already clear: stays
+        {{400, 150}, {400, 28}},   // on the head: just above it, the nearest clear place
+        {{400, 90}, {400, 28}},
+        {{150, 520}, {150, 428}},  // on the lower box: above it is nearer than below or beside
+        {{400, -10}, {400, 28}},   // partly out of the view: the place above the head is inside it
+    };
+    for (const Case& c : cases) {
+        const glm::vec2 at = clear_spot(size, tries_around(c.want, size, keep, 12), keep, view);
+        EXPECT_FLOAT_EQ(at.x, c.got.x) << c.want.x << "," << c.want.y;
+        EXPECT_FLOAT_EQ(at.y, c.got.y) << c.want.x << "," << c.want.y;
+    }
+    // Nothing clear: the first try.
+    EXPECT_EQ(clear_spot(size, {{10, 10}, {20, 20}}, {Rect(0, 0, 1000, 800)}, view), glm::vec2(10, 10));
+    EXPECT_EQ(clear_spot(size, {}, keep, view), glm::vec2(0, 0));
+}

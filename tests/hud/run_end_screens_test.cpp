@@ -94,6 +94,15 @@ TEST_F(RunEndScreens, GameOverButtonsAskTheShell) {
     EXPECT_TRUE(button("ادامه  ۱۵۰ دلار")->disabled);
     EXPECT_FALSE(button("ادامه با تبلیغ")->disabled);
     EXPECT_EQ(button("۲ برابر پول  +۰"), nullptr);
+    // Built before any video loaded: both video offers wait for one, then follow the offer's rule.
+    sdk.loaded = false;
+    open_game_over(*s, summary(80, true, false));
+    settle();
+    EXPECT_TRUE(button("ادامه با تبلیغ")->disabled);
+    EXPECT_TRUE(button("۲ برابر پول  +۸۰")->disabled);
+    video_ready();
+    EXPECT_FALSE(button("ادامه با تبلیغ")->disabled);
+    EXPECT_FALSE(button("۲ برابر پول  +۸۰")->disabled);
 }
 
 TEST_F(RunEndScreens, MatchResultWaitsForItsVerdictAndDropsALateOne) {

@@ -91,6 +91,21 @@ TEST(ScreensTable, IdsAndBackRules) {
     EXPECT_EQ(f.s->current, "settings");
 }
 
+// What --screen may name: a screen of the table, with a view only where the screen has views.
+TEST(ScreensTable, KnownScreensAndViews) {
+    const struct {
+        const char* id;
+        bool known;
+    } cases[] = {
+        {"garage", true}, {"garage:store", true}, {"garage:store:p405", true}, {"garage:mine:0", true},
+        {"garage:cos:p405:neon=pink,stripes=white", true}, {"garage:paint:paykan:red", true},
+        {"garage:name:paykan:Zoom", true}, {"pause", true}, {"settings", true},
+        {"garage:bogus", false}, {"garage:", false}, {"garage:store:nocar", false}, {"garage:store:p405:x", false},
+        {"garage:mine:999", false}, {"settings:x", false}, {"nowhere", false}, {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(screen_known(c.id), c.known) << c.id;
+}
+
 TEST(ScreensHost, ReplaceRaisesNothingCloseRaisesOnce) {
     ScreensFixture f;
     f.s->close();

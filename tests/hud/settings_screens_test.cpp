@@ -2,8 +2,11 @@
 // pause screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/name_rules.h"
 #include "hud/screen_fixture.h"
+#include "services/online.h"
 #include "ui/screens/settings.h"
 
 using namespace zb;
@@ -51,6 +54,45 @@ TEST_F(SettingsScreens, EverySwitchIsStoredAtOnceAppliedAndRebuiltWithoutClosing
     tap("افقی");
     EXPECT_EQ(shell.count("set_orientation(landscape)"), 1);
     EXPECT_FALSE(flip_setting(*save, "volume"));
+}
+
+// A transport that only counts what is asked of it; nothing ever answers.
+struct CountingTransport : OnlineTransport {
+    std::vector<std::string> urls;
+    bool send(const OnlineRequest& req, std::function<void(const OnlineReply&)>) override {
+        urls.push_back(req.url);
+        return true;
+    }
+};
+struct ShellWithOnline : ShellCalls {
+    Online* service = nullptr;
+    Online* online() override { return service; }
+};
+
+TEST_F(SettingsScreens, EveryBuildRefreshesTheWordListsInTheBackground) {
+    CountingTransport net;
+    Online::Deps d;
+    d.save = save.get();
+    d.transport = &net;
+    d.defer = [](std::function<void()>) {};
+    Online online(std::move(d));
+    online.url = "http://127.0.0.1:9";
+    ShellWithOnline with;
+    with.service = &online;
+    s->main = &with;
+    auto lists_asked = [&] { return std::count(net.urls.begin(), net.urls.end(), "http://127.0.0.1:9/v1/badwords"); };
+    open_settings(*s);
+    settle();
+    EXPECT_EQ(lists_asked(), 1);
+    EXPECT_EQ(s->current, "settings");
+    // The rebuild after a switch, and every later opening, ask again; nothing waits for it.
+    tap("روشن");
+    EXPECT_EQ(lists_asked(), 2);
+    EXPECT_EQ(with.count("apply_settings"), 1);
+    open_settings(*s);
+    EXPECT_EQ(lists_asked(), 3);
+    EXPECT_EQ(net.urls.size(), 3u);  // the lists alone: no registration for them
+    s->main = &shell;
 }
 
 TEST_F(SettingsScreens, NameRowChecksAsTypedAndStoresTrimmed) {

@@ -330,6 +330,54 @@ TEST_F(WheelScreen, WithoutVideosTheFreeButtonStaysAndAClosedSpinKeepsItsPrize) 
     EXPECT_TRUE(has_text("چرخش‌های امروز تمام شد. فردا دوباره بیا!"));
 }
 
+// A video button made while no video was ready: the video that loads later re-runs its
+// screen's rule, which may keep it off (a cool-down, no spins left today, a spin under way).
+TEST_F(WheelScreen, AVideoThatLoadsLaterKeepsEachScreensRule) {
+    // The shop in its cool-down stays off; once the wait is over the same video lights it.
+    save->free_cash_t = clock.unix - 35;
+    open_shop(*s);
+    settle();
+    ASSERT_NE(button("۲:۲۵"), nullptr);
+    video_ready();
+    ASSERT_NE(button("۲:۲۵"), nullptr);
+    EXPECT_TRUE(button("۲:۲۵")->disabled);
+    sdk.loaded = false;
+    save->free_cash_t = 0;
+    open_shop(*s);
+    settle();
+    ASSERT_NE(button("تماشا"), nullptr);
+    EXPECT_TRUE(button("تماشا")->disabled);
+    video_ready();
+    EXPECT_FALSE(button("تماشا")->disabled);
+
+    // The wheel with today's spins used: "فردا دوباره بیا" stays off.
+    sdk.loaded = false;
+    save->wheel_free_day = save->today_here();
+    save->wheel_ad_day = save->today_here();
+    save->wheel_ads = Save::WHEEL_ADS_PER_DAY;
+    open_wheel(*s);
+    settle();
+    video_ready();
+    ASSERT_NE(button("فردا دوباره بیا"), nullptr);
+    EXPECT_TRUE(button("فردا دوباره بیا")->disabled);
+
+    // Mid-spin: the free spin turns, the video button stays off until the wheel stops.
+    sdk.loaded = false;
+    save->wheel_free_day.clear();
+    save->wheel_ads = 0;
+    open_wheel(*s);
+    settle();
+    tap("چرخش رایگان");
+    frames(30);
+    ASSERT_NE(button("چرخش با ویدیو"), nullptr);
+    video_ready();
+    EXPECT_TRUE(button("چرخش با ویدیو")->disabled);
+    tap("چرخش با ویدیو");
+    EXPECT_EQ(shell.count("wheel_spin_with_ad"), 0);
+    frames(60 * 5);
+    EXPECT_FALSE(button("چرخش با ویدیو")->disabled);
+}
+
 TEST(WheelView, EveryElementByState) {
     struct Case {
         bool video, spinning, free;

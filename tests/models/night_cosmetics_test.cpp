@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "data/cat.h"
@@ -147,6 +148,24 @@ TEST(Cosmetics, NeonLiesAtLightHeightAroundTheFootprint) {
     std::map<int, int> shades;
     for (size_t t = 0; t < s.idx.size(); t += 6) ++shades[int(std::lround(s.c[s.idx[t]].r * 100))];
     EXPECT_EQ(shades, (std::map<int, int>{{55, 4}, {20, 4}, {7, 1}}));
+}
+
+// The garage's underglow ends inside its floor disc: every corner within the reach, as far out as
+// the reach lets it; without a reach it is the chase's.
+TEST(Cosmetics, NeonWithAReachStaysInsideIt) {
+    for (const char* id : {"paykan", "p405", "pride", "cerato", "gtr"}) {
+        const mt::Box whole = mt::bounds(CarModels::neon_mesh(id, H(0xff3fb0)));
+        const mt::Box chase = mt::bounds(CarModels::cosmetic_meshes(id, CarModels::mesh(id, WHITE), {{"neon", H(0xff3fb0)}}).neon);
+        EXPECT_EQ(whole.hi, chase.hi) << id;
+        const double reach = 2.02;
+        zb::MeshPtr m = CarModels::neon_mesh(id, H(0xff3fb0), reach);
+        ASSERT_TRUE(m && !m->surfaces.empty()) << id;
+        double far = 0;
+        for (const glm::vec3& v : m->surfaces[0].v) far = std::max(far, std::hypot(double(v.x), double(v.z)));
+        EXPECT_LE(far, reach + 1e-4) << id;
+        const double unlimited = std::hypot(double(whole.hi.x), double(whole.hi.z));
+        EXPECT_NEAR(far, std::min(unlimited, reach), 1e-3) << id;
+    }
 }
 
 // Stripe tiles lie on the car's top; none on glass, none below 0.3.

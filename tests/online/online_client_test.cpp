@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "data/cat.h"
 #include "game/world/run_book.h"
 
@@ -171,6 +173,71 @@ TEST_F(OnlineTest, ARefusedTokenRegistersOnceAndRepeatsOnce) {
     EXPECT_EQ(got.status, 0);
     online->duel_list([&](OnlineResult r) { got = std::move(r); });
     EXPECT_EQ(FakeTransport::path(net.queue.front().req), "/v1/register");
+}
+
+TEST_F(OnlineTest, TheDeviceSecretIsKeptBeforeItIsFirstSentAndSentEveryTime) {
+    auto on_disk = [&] {
+        SaveOptions so;
+        so.path = save->path();
+        so.legacy_path = (dir / "none.cfg").string();
+        Save again(so);
+        again.start({});
+        auto it = again.device_secrets.find("online|dev_test");
+        return it == again.device_secrets.end() ? std::string() : it->second;
+    };
+    OnlineResult got;
+    online->duel_list([&](OnlineResult r) { got = std::move(r); });
+    ASSERT_EQ(net.sent.size(), 1u);
+    const std::string secret = json::parse(net.sent[0].body).value("secret", "");
+    ASSERT_EQ(secret.size(), 64u);
+    EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(on_disk(), secret);  // in the profile's file while the request is on its way
+    EXPECT_EQ(save->cloud_text().find(secret), std::string::npos);
+    // The answer is lost: the next registration sends the same secret.
+    net.answer(0, "", false);
+    run_deferred();
+    EXPECT_EQ(got.error, "no_token");
+    online->duel_list([&](OnlineResult r) { got = std::move(r); });
+    EXPECT_EQ(json::parse(net.sent.back().body).value("secret", ""), secret);
+    register_ok();
+    net.answer(200, "{}");
+    EXPECT_TRUE(got.ok);
+    EXPECT_EQ(on_disk(), secret);
+
+    // A service that issues its own secret to a device that brought one of its own (an older
+    // server) is followed; a malformed one is not taken.
+    const std::string issued(64, 'e');
+    for (const std::string& answer : {std::string("not hex"), issued}) {
+        make_client();
+        online->duel_list([](OnlineResult) {});
+        net.answer(200, json{{"token", "t2"}, {"secret", answer}}.dump());
+        net.answer(200, "{}");
+    }
+    EXPECT_EQ(on_disk(), issued);
+    // A profile holding a secret issued that way sends it as it is.
+    make_client();
+    online->duel_list([](OnlineResult) {});
+    EXPECT_EQ(json::parse(net.sent.back().body).value("secret", ""), issued);
+    register_ok();
+    net.answer(200, "{}");
+
+    // A profile that cannot be written sends no secret it could lose: no registration at all,
+    // and the next call tries again.
+    save->device_secrets.clear();
+    const std::string good = save->path();
+    save->set_path((dir / "a_file" / "save.cfg").string());
+    std::ofstream(dir / "a_file") << "x";
+    make_client();
+    const size_t sent = net.sent.size();
+    online->duel_list([&](OnlineResult r) { got = std::move(r); });
+    run_deferred();
+    EXPECT_EQ(net.sent.size(), sent);
+    EXPECT_EQ(got.error, "no_token");
+    EXPECT_TRUE(save->device_secrets.empty());
+    save->set_path(good);
+    online->duel_list([](OnlineResult) {});
+    EXPECT_EQ(net.sent.size(), sent + 1);
+    EXPECT_EQ(json::parse(net.sent.back().body).value("secret", "").size(), 64u);
 }
 
 TEST_F(OnlineTest, TheCashGateComesBeforeAnyRequest) {
@@ -358,14 +425,16 @@ TEST_F(OnlineTest, StartReadsTheCommandLineAndWaitsThreeSeconds) {
     EXPECT_EQ(timers[0].first, 3.0);
     EXPECT_TRUE(net.sent.empty());
     timers[0].second();
-    // The claims and the word lists side by side: the lists wait for the claims' registration
-    // (they make none of their own) and go out with its token.
-    EXPECT_EQ(net.count("/v1/register"), 1u);
-    EXPECT_EQ(net.count("/v1/badwords"), 0u);
+    // The word lists and the claims side by side: the lists go out at once, with no token and
+    // no registration of their own; the claims register first.
+    ASSERT_EQ(net.sent.size(), 2u);
+    EXPECT_EQ(FakeTransport::path(net.sent[0]), "/v1/badwords");
+    EXPECT_THAT(net.sent[0].headers, ::testing::Not(::testing::Contains(::testing::HasSubstr("Authorization"))));
+    EXPECT_EQ(FakeTransport::path(net.sent[1]), "/v1/register");
+    net.answer(200, R"({"words":[],"parts":[]})");
     net.answer(200, R"({"token":"t"})");
-    EXPECT_EQ(net.count("/v1/badwords"), 1u);
-    EXPECT_THAT(net.sent.back().headers, ::testing::Contains("Authorization: Bearer t"));
     EXPECT_EQ(net.count("/v1/claims"), 1u);
+    EXPECT_EQ(net.count("/v1/badwords"), 1u);
 
     // online= with nothing after it: off, and with the backend off nothing is scheduled.
     timers.clear();
@@ -377,6 +446,103 @@ TEST_F(OnlineTest, StartReadsTheCommandLineAndWaitsThreeSeconds) {
     off.start({"online="});
     EXPECT_FALSE(off.enabled());
     EXPECT_TRUE(timers.empty());
+}
+
+// Answers nested far beyond anything the service sends, on every route: each is refused unread
+// and the call fails as a call with no answer fails (before, the library's copy and dump of such
+// an answer ran the stack out: a refused registration whose "error" nested 70,000 deep killed
+// the game at every start). Nothing is paid or spent on a refused answer.
+TEST_F(OnlineTest, DeeplyNestedAnswersFailTheCallOnEveryRoute) {
+    constexpr size_t DEEP = 200'000;
+    const std::string deep_list = std::string(DEEP, '[') + std::string(DEEP, ']');
+    std::string deep_obj;
+    for (size_t i = 0; i < DEEP; ++i) deep_obj += "{\"a\":";
+    deep_obj += "1" + std::string(DEEP, '}');
+    struct Body {
+        const char* what;
+        int status;
+        std::string text;
+    };
+    const Body bodies[] = {
+        {"a refusal whose error nests", 400, R"({"error": )" + deep_list + "}"},
+        {"an answer that nests", 200, deep_obj},
+        {"an answer whose member nests", 200, R"({"duels": [], "ghosts": )" + deep_list + "}"},
+    };
+    RunSummary run;
+    run.score = 10;
+    run.time = 12.5;
+    struct Route {
+        const char* path;
+        std::function<void(Online&, Online::Done)> call;
+    };
+    const Route routes[] = {
+        {"/v1/duels", [](Online& o, Online::Done d) { o.duel_list(std::move(d)); }},
+        {"/v1/duel/start", [](Online& o, Online::Done d) { o.duel_start(100, std::move(d)); }},
+        {"/v1/duel/finish", [&](Online& o, Online::Done d) { o.duel_finish(7, run, "g", std::move(d)); }},
+        {"/v1/league", [](Online& o, Online::Done d) { o.league_status(std::move(d)); }},
+        {"/v1/league/join", [](Online& o, Online::Done d) { o.league_join(50, std::move(d)); }},
+        {"/v1/league/finish", [&](Online& o, Online::Done d) { o.league_finish("2900", run, "g", std::move(d)); }},
+    };
+    for (const Body& b : bodies) {
+        SCOPED_TRACE(b.what);
+        // The registration itself: no token comes of it, and the call that needed it fails.
+        make_client();
+        OnlineResult got;
+        online->duel_list([&](OnlineResult r) { got = std::move(r); });
+        // The install's own secret is kept before it is sent; the refused answer adds nothing.
+        const auto secrets_sent = save->device_secrets;
+        ASSERT_EQ(FakeTransport::path(net.answer(b.status, b.text)), "/v1/register");
+        run_deferred();
+        EXPECT_FALSE(online->has_token());
+        EXPECT_EQ(got.error, "no_token");
+        EXPECT_EQ(save->device_secrets, secrets_sent);
+
+        online->_ensure_token([](bool) {});
+        register_ok();
+        ASSERT_TRUE(online->has_token());
+        for (const Route& r : routes) {
+            SCOPED_TRACE(r.path);
+            const int64_t cash = save->cash;
+            bool answered = false;
+            r.call(*online, [&](OnlineResult res) {
+                got = std::move(res);
+                answered = true;
+            });
+            ASSERT_EQ(FakeTransport::path(net.answer(b.status, b.text)), r.path);
+            while (!net.queue.empty()) net.answer(500, "");  // a claims collection after a finish
+            run_deferred();
+            ASSERT_TRUE(answered);
+            EXPECT_FALSE(got.ok);
+            EXPECT_EQ(got.status, b.status);
+            EXPECT_EQ(got.error, "net");
+            EXPECT_TRUE(got.data.is_object() && got.data.empty());
+            EXPECT_EQ(save->cash, cash) << "no stake or fee taken on a refused answer";
+            EXPECT_FALSE(save->duel_pending);
+        }
+
+        // Claims: a refused list pays nothing and confirms nothing; a refused confirmation
+        // leaves the paid claim paid once.
+        const int64_t cash = save->cash;
+        const size_t confirmations = net.count("/v1/claims/done");
+        online->collect_claims();
+        net.answer(b.status, b.text);
+        EXPECT_EQ(net.count("/v1/claims/done"), confirmations);
+        EXPECT_EQ(save->cash, cash);
+        online->collect_claims();
+        net.answer(200, R"({"claims":[{"id":41,"amount":300,"reason":"duel_win"}]})");
+        ASSERT_EQ(FakeTransport::path(net.answer(b.status, b.text)), "/v1/claims/done");
+        EXPECT_EQ(save->cash, cash + 300);
+        EXPECT_EQ(save->claimed, std::vector<int64_t>{41});
+
+        // The word lists: a refused answer is no answer, and the stored lists stay.
+        NameRules::set_extra({"old"}, {}, false);
+        bool any = true;
+        online->fetch_bad_words([&](bool a) { any = a; });
+        ASSERT_EQ(FakeTransport::path(net.answer(b.status, b.text)), "/v1/badwords");
+        EXPECT_FALSE(any);
+        EXPECT_EQ(NameRules::extra_words(), std::vector<std::string>{"old"});
+        save->claimed.clear();
+    }
 }
 
 TEST(OnlineWinnings, InWholeDollars) {

@@ -1,7 +1,8 @@
 // The online service's own rules: prizes in whole dollars, the league week and its race, and
-// what a finish's run time must be against its recording.
+// what a finish's run time and score must be against its recording and the chase's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/cat.h"
@@ -43,10 +44,56 @@ TEST(OnlineRules, EachWeekRacesOneCarCityAndSeed) {
         differs += x.car != r.car;
     }
     EXPECT_GT(differs, 20);  // the car changes from week to week
-    EXPECT_EQ(prize_for(1), 1500);
-    EXPECT_EQ(prize_for(3), 400);
-    EXPECT_EQ(prize_for(4), 0);
-    EXPECT_EQ(prize_for(0), 0);
+}
+
+TEST(OnlineRules, AGroupNeverPaysOutMoreThanItsMembersPaidIn) {
+    // A lone member who pays the fee and races once gets less than the fee back; a group of
+    // three no more than its three fees less the cut.
+    EXPECT_EQ(prizes(1), (std::vector<int64_t>{90}));
+    EXPECT_EQ(prizes(3), (std::vector<int64_t>{270, 162, 108}));
+    EXPECT_EQ(prizes(GROUP_SIZE), (std::vector<int64_t>{720, 432, 288}));
+    EXPECT_TRUE(prizes(0).empty());
+    for (int members = 0; members <= GROUP_SIZE; ++members) {
+        const int64_t paid_in = members * FEE;
+        EXPECT_EQ(league_pot(members), paid_in - paid_in * CUT_BP / 10000) << members;
+        int64_t out = 0;
+        for (int place = 0; place <= GROUP_SIZE + 1; ++place) {
+            const int64_t p = prize_for(place, members);
+            EXPECT_GE(p, 0);
+            if (place >= 1 && place < GROUP_SIZE && p > 0) {
+                EXPECT_GE(p, prize_for(place + 1, members));
+            }
+            out += p;
+        }
+        EXPECT_LE(out, league_pot(members)) << members;
+        // The list the league screen shows is what the places are paid.
+        const std::vector<int64_t> shown = prizes(members);
+        EXPECT_EQ(shown.size(), size_t(std::min(members, 3)));
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], prize_for(int(i) + 1, members));
+    }
+}
+
+TEST(OnlineRules, AScoreMustBeOneTheChaseCanGiveInItsTime) {
+    // A chase's own clock pays at most 12 a second at the top star: the bound lies above that
+    // and above what real runs score, grows with the time and stops at the score cap.
+    EXPECT_EQ(score_bound(0), 0);
+    EXPECT_EQ(score_bound(-5), 0);
+    EXPECT_EQ(score_bound(NAN), 0);
+    EXPECT_LT(score_bound(1.0), 20000);
+    EXPECT_LT(score_bound(1.0), 2000000);  // the patched client's million-point second
+    double last = 0;
+    for (double t : {1.0, 6.0, 10.0, 30.0, 60.0, 120.0, 600.0, 3600.0, MAX_TIME, 2 * MAX_TIME}) {
+        const int64_t b = score_bound(t);
+        EXPECT_GE(b, 12 * t > MAX_SCORE ? MAX_SCORE : int64_t(12 * t)) << t;
+        EXPECT_GE(b, last) << t;
+        EXPECT_LE(b, MAX_SCORE) << t;
+        last = double(b);
+    }
+    EXPECT_EQ(score_bound(MAX_TIME), MAX_SCORE);
+    // Scores real chases made (a 38 s duel run: 215) stay far inside it.
+    EXPECT_GT(score_bound(38.0), 100 * 215);
+    // No chase is shorter than its start's grace, before any police car comes.
+    EXPECT_DOUBLE_EQ(min_run_time(), zb::Cat::START_GRACE);
 }
 
 TEST(OnlineRules, RunTimeAgainstTheRecording) {

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
 
-#include <httplib.h>
+#include "support/http_client.h"
 
 #include "data/cat.h"
 #include "data/name_rules.h"
@@ -44,6 +45,18 @@ RaceRun run_of(size_t n, double x0 = 28) {
     const GhostTrack t = GhostTrack::from_bytes(raw);
     return {t.encode(), t.duration() + 0.05};
 }
+
+// A line that loses answers: the request reaches the server, which acts on it, and the game
+// hears nothing back (a time-out, a dropped connection).
+struct LosingTransport : OnlineTransport {
+    OnlineTransport* inner = nullptr;
+    int lose = 0;  // answers still to lose
+    bool send(const OnlineRequest& req, std::function<void(const OnlineReply&)> done) override {
+        if (lose <= 0) return inner->send(req, std::move(done));
+        --lose;
+        return inner->send(req, [done = std::move(done)](const OnlineReply&) { done(OnlineReply{}); });
+    }
+};
 
 // One copy of the game: its own profile, HTTP client and online client.
 struct Client {
@@ -252,7 +265,7 @@ TEST_F(OnlineServer, ADuelEndToEnd) {
 
 TEST_F(OnlineServer, ADrawRefundsBothAndAnUnansweredDuelIsRefundedAfterThreeDays) {
     const DuelEntry ea = Online::read_duel_entry(call(*a, [](Online& o, auto d) { o.duel_start(500, d); }).data);
-    const RaceRun r = run_of(50);
+    const RaceRun r = run_of(80);
     ASSERT_TRUE(call(*a, [&](Online& o, auto d) { o.duel_finish(ea.duel, r.summary(700), r.ghost, d); }).ok);
     const DuelEntry eb = Online::read_duel_entry(call(*b, [](Online& o, auto d) { o.duel_start(500, d); }).data);
     ASSERT_EQ(eb.role, "b");
@@ -293,7 +306,8 @@ TEST_F(OnlineServer, ALeagueWeekUntilItsPrizesArePaid) {
     EXPECT_EQ(s0.seed, race.seed);
     EXPECT_FALSE(s0.joined);
     EXPECT_EQ(s0.fee, 200);
-    EXPECT_EQ(s0.prizes, (std::vector<int64_t>{1500, 800, 400}));
+    // A newcomer's group would be the player alone: one fee less the cut, half of it to the first.
+    EXPECT_EQ(s0.prizes, (std::vector<int64_t>{90}));
     EXPECT_EQ(s0.size, 8);
     EXPECT_GT(s0.ends, s0.now);
     EXPECT_LE(s0.ends - s0.now, server::online::WEEK);
@@ -333,6 +347,8 @@ TEST_F(OnlineServer, ALeagueWeekUntilItsPrizesArePaid) {
     EXPECT_EQ(sa.group[0].best, 5000);
     EXPECT_FALSE(sa.group[0].me);
     EXPECT_TRUE(sa.group[1].me);
+    // The prizes shown are those of this group of two: out of its two fees less the cut.
+    EXPECT_EQ(sa.prizes, (std::vector<int64_t>{180, 108}));
     const MatchConfig cfg = Online::match_config(ja.data, sa.ghosts);
     ASSERT_EQ(cfg.ghosts.size(), 1u);
     EXPECT_EQ(cfg.ghosts[0].name, "Bob");
@@ -344,11 +360,12 @@ TEST_F(OnlineServer, ALeagueWeekUntilItsPrizesArePaid) {
     collect(*a);
     collect(*b);
     ASSERT_EQ(b->paid.size(), 1u);
-    EXPECT_EQ(b->paid[0].first, 1500);
+    EXPECT_EQ(b->paid[0].first, sa.prizes[0]);
     EXPECT_EQ(b->paid[0].second[0].text, "جایزه‌ی لیگ هفتگی");
     ASSERT_EQ(a->paid.size(), 1u);
-    EXPECT_EQ(a->paid[0].first, 800);
-    EXPECT_EQ(a->save->cash, 1600);
+    EXPECT_EQ(a->paid[0].first, sa.prizes[1]);
+    EXPECT_EQ(a->save->cash, 800 + 108);
+    EXPECT_LE(a->paid[0].first + b->paid[0].first, 2 * s0.fee);  // never more than the group paid in
     collect(*a);
     EXPECT_EQ(a->paid.size(), 1u);
     OnlineResult late = call(*a, [&](Online& o, auto d) { o.league_finish(week, ra.summary(9000), ra.ghost, d); });
@@ -360,8 +377,8 @@ TEST_F(OnlineServer, ALeagueWeekUntilItsPrizesArePaid) {
 
 TEST_F(OnlineServer, WhatTheServerRefuses) {
     httplib::Client raw("127.0.0.1", server->port());
-    // Every route but the registration wants a token.
-    for (const char* path : {"/v1/badwords", "/v1/claims", "/v1/duels", "/v1/league"}) {
+    // Every route but the registration and the word lists wants a token.
+    for (const char* path : {"/v1/claims", "/v1/duels", "/v1/league"}) {
         auto res = raw.Get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 401) << path;
@@ -396,6 +413,14 @@ TEST_F(OnlineServer, WhatTheServerRefuses) {
                      std::make_pair(0, std::string());
     };
     EXPECT_EQ(refused("/v1/register", json{{"device", "bad key!"}}).first, 400);
+    // A name of the wrong type is a malformed registration; a text the name rules refuse is not.
+    for (const json& name : {json::array({"Bob"}), json(7), json(nullptr), json::object()}) {
+        const auto r = again({{"device", "typed_dev"}, {"name", name}});
+        EXPECT_EQ(r.first, 400) << name.dump();
+        EXPECT_EQ(r.second.value("error", ""), "field") << name.dump();
+        EXPECT_EQ(r.second.value("field", ""), "name") << name.dump();
+    }
+    EXPECT_EQ(again({{"device", "typed_dev"}, {"name", std::string(NameRules::BAD_WORDS.front())}}).first, 200);
     EXPECT_EQ(refused("/v1/duel/start", json{{"stake", 123}, {"car", "paykan"}}).second, "stake");
     EXPECT_EQ(refused("/v1/duel/start", json{{"stake", -100}, {"car", "paykan"}}).second, "stake");
     EXPECT_EQ(refused("/v1/duel/start", json{{"stake", 100}, {"car", "batmobile"}}).first, 400);
@@ -421,8 +446,29 @@ TEST_F(OnlineServer, WhatTheServerRefuses) {
         std::string{char(72006 & 0xFF), char((72006 >> 8) & 0xFF), char(72006 >> 16), 0} + std::string(12, 'x');
     EXPECT_EQ(call(*a, [&](Online& o, auto d) { o.duel_finish(e.duel, r.summary(10), base64::encode(bytes), d); }).error,
               "ghost");
-    // The right finish is still taken after all that.
-    EXPECT_TRUE(call(*a, [&](Online& o, auto d) { o.duel_finish(e.duel, r.summary(10), r.ghost, d); }).ok);
+    // Runs too short to be a chase (the made-up second of eleven samples, one sample at time 0,
+    // five seconds), and scores the chase's own rules cannot give in the run's time.
+    struct Forged {
+        RaceRun run;
+        int score;
+        const char* error;
+    };
+    const RaceRun one = run_of(1);
+    const int64_t ten_s = server::online::score_bound(r.time);
+    const Forged forged[] = {
+        {run_of(11), 2000000, "short"},
+        {{one.ghost, 0.0}, 10, "short"},
+        {run_of(51), 40, "short"},
+        {r, 2000000, "score"},
+        {r, int(ten_s + 1), "score"},
+    };
+    for (const Forged& f : forged) {
+        OnlineResult got = call(*a, [&](Online& o, auto d) { o.duel_finish(e.duel, f.run.summary(f.score), f.run.ghost, d); });
+        EXPECT_EQ(got.status, 400) << f.error << " " << f.score;
+        EXPECT_EQ(got.error, f.error) << f.score;
+    }
+    // The right finish is still taken after all that: the bound itself is a score the run can have.
+    EXPECT_TRUE(call(*a, [&](Online& o, auto d) { o.duel_finish(e.duel, r.summary(int(ten_s)), r.ghost, d); }).ok);
     // A league race without joining, a bad week.
     const std::string week = server::online::week_id(std::time(nullptr));
     EXPECT_EQ(call(*b, [&](Online& o, auto d) { o.league_finish(week, r.summary(10), r.ghost, d); }).error, "not_joined");
@@ -436,4 +482,71 @@ TEST_F(OnlineServer, WhatTheServerRefuses) {
     auto junk = raw.Post("/v1/duel/start", auth, "[1,2", "application/json");
     ASSERT_TRUE(junk);
     EXPECT_EQ(junk->status, 400);
+}
+
+TEST_F(OnlineServer, AFirstRegistrationWhoseAnswerIsLostIsMadeAgain) {
+    // The first registration of device_a reaches the server (which makes its player) and its
+    // answer is lost; the call that needed it fails.
+    LosingTransport line;
+    line.inner = a->transport.get();
+    line.lose = 1;
+    Online::Deps d;
+    d.save = a->save.get();
+    d.transport = &line;
+    d.device_key = [this] { return a->device; };
+    d.defer = [this](std::function<void()> fn) { a->deferred.push_back(std::move(fn)); };
+    d.after = [](double, std::function<void()>) {};
+    Online lost(std::move(d));
+    lost.url = server->url();
+    OnlineResult first = call(*a, [&](Online&, auto done) { lost.duel_list(done); });
+    EXPECT_EQ(first.error, "no_token");
+    ASSERT_EQ(a->save->device_secrets.count("online|device_a"), 1u);
+    // The next call registers again with the same secret and gets in, and so does a restart.
+    OnlineResult again = call(*a, [&](Online&, auto done) { lost.duel_list(done); });
+    EXPECT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(lost.registrations(), 2);
+    a->restart();
+    a->online->url = server->url();
+    EXPECT_TRUE(call(*a, [](Online& o, auto done) { o.duel_list(done); }).ok);
+    // Another install that knows the key, with a secret of its own, cannot take the player over.
+    b->device = "device_a";
+    b->restart();
+    b->online->url = server->url();
+    OnlineResult thief = call(*b, [](Online& o, auto done) { o.duel_list(done); });
+    EXPECT_EQ(thief.error, "no_token");
+    EXPECT_FALSE(b->online->has_token());
+}
+
+TEST_F(OnlineServer, TheWordListsNeedNoTokenAndAreLimitedByAddress) {
+    server->write_file(server->config_file(), R"({"properties":{"badwords_x":"zzgrr, qqfoo"}})");
+    // The game's client asks before any registration, and the lists come.
+    std::optional<bool> any;
+    a->online->fetch_bad_words([&](bool got) { any = got; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!any && std::chrono::steady_clock::now() < until) {
+        a->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(any);
+    EXPECT_TRUE(*any);
+    EXPECT_FALSE(a->online->has_token());
+    EXPECT_EQ(a->online->registrations(), 0);
+    EXPECT_THAT(NameRules::extra_words(), ::testing::IsSupersetOf({"zzgrr", "qqfoo"}));
+    // Without a token, one address may ask only so often.
+    httplib::Client raw("127.0.0.1", server->port());
+    int ok = 0, limited = 0;
+    std::string retry;
+    for (int i = 0; i < 2000 && limited == 0; ++i) {
+        auto res = raw.Get("/v1/badwords");
+        ASSERT_TRUE(res);
+        if (res->status == 200) ++ok;
+        if (res->status == 429) {
+            ++limited;
+            retry = res->get_header_value("Retry-After");
+            EXPECT_EQ(json::parse(res->body).value("error", ""), "rate");
+        }
+    }
+    EXPECT_GT(ok, 100);
+    EXPECT_EQ(limited, 1);
+    EXPECT_FALSE(retry.empty());
 }

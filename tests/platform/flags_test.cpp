@@ -1,5 +1,5 @@
 // The command-line table: every flag of the table parses by its kind, anything else beginning
-// with "--" is refused by name, and the usage text lists what the table holds.
+// with "-" is refused by name, and the usage text lists what the table holds.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -43,6 +43,10 @@ TEST(Flags, EachKindParsesOrIsRefusedByName) {
         {{"--frames=30", "--heat=12.5"}, ""},
         {{"--landscpe"}, "unknown flag --landscpe"},
         {{"--"}, "unknown flag --"},
+        {{"-h"}, "unknown argument -h"},
+        {{"-x", "online=x"}, "unknown argument -x"},
+        {{"-"}, "unknown argument -"},
+        {{"-frames", "3"}, "unknown argument -frames"},
         {{"--frames"}, "--frames needs a value (N)"},
         {{"--frames", "-1"}, "--frames wants a whole number from 0"},
         {{"--frames", "1.5"}, "--frames wants a whole number"},

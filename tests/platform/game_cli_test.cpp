@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -76,10 +77,15 @@ TEST_F(GameCli, BadFlagsAreRefusedWithTheUsageAndExitTwo) {
         {"--frames", "-3"},
         {"--autobail", "0"},
         {"--screen", "nowhere"},
+        {"--screen", "garage:bogus"},
         {"--heat"},
         {"--ads", "maybe"},
         {"--ads", "Reward"},
         {"--ads"},
+        // One dash: no game argument begins so (before, -h started an endless session in the
+        // player's own data folder).
+        {"-h", "--headless", "--frames", "5"},
+        {"--headless", "--frames", "5", "-x"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -91,6 +97,8 @@ TEST_F(GameCli, BadFlagsAreRefusedWithTheUsageAndExitTwo) {
     }
     GameRun r = run_game(env, {"--headless", "--landscpe"});
     EXPECT_NE(r.out.find("unknown flag --landscpe\n"), std::string::npos) << r.out;
+    GameRun h = run_game("timeout 60 " + env, {"-h"});
+    EXPECT_EQ(h.out.rfind("zarbad: unknown argument -h\n", 0), 0u) << h.out;
 }
 
 TEST_F(GameCli, HelpPrintsTheUsageAndTouchesNothing) {
@@ -131,6 +139,32 @@ TEST_F(GameCli, AScreenshotThatCannotBeWrittenExitsOne) {
     GameRun ok = run_game(env, {"--headless", "--fixed-dt", "--frames", "1", "--data-dir", d, "--shot", (dir / "ok.png").string()});
     EXPECT_EQ(ok.rc, 0) << ok.out;
     EXPECT_GT(fs::file_size(dir / "ok.png"), 1000u);
+}
+
+TEST_F(GameCli, AFrameStatisticsFileThatCannotBeWrittenExitsOne) {
+    const std::string d = (dir / "data").string();
+    struct Case {
+        std::string file, reason;
+    };
+    const Case cases[] = {
+        {(dir / "missing" / "f.csv").string(), "no folder"},
+        {"/dev/full", "No space left"},
+        {(dir / "data").string(), "Is a directory"},
+    };
+    fs::create_directories(dir / "data");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        GameRun r = run_game(env, {"--headless", "--fixed-dt", "--frames", "3", "--data-dir", d, "--frame-stats", c.file});
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find("zarbad: cannot write " + c.file), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+    }
+    const std::string ok = (dir / "ok.csv").string();
+    GameRun r = run_game(env, {"--headless", "--fixed-dt", "--frames", "3", "--data-dir", d, "--frame-stats", ok});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    const std::string rows = zb::files::read_text(ok).value_or("");
+    EXPECT_EQ(rows.rfind("frame,draws,", 0), 0u) << rows;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 4) << "the header and a row a frame";
 }
 
 TEST_F(GameCli, AMissingOrBrokenPackedFileIsNamedAndExitsOne) {
@@ -177,6 +211,39 @@ TEST_F(GameCli, AnUnusableDataFolderIsSaidAndPlayGoesOn) {
         EXPECT_EQ(r.rc, 0) << r.out;
         EXPECT_NE(r.out.find("zarbad: progress will not be saved: " + d), std::string::npos) << r.out;
     }
+}
+
+TEST_F(GameCli, AFileSizeLimitFailsTheSaveAndPlayGoesOn) {
+    // Under `ulimit -f 0` a write fails as on a full disk; before, SIGXFSZ killed the game in the
+    // middle of its first save. A start that must save (no driver name yet) finds the limit.
+    const fs::path d = dir / "data";
+    fs::create_directories(d);
+    const std::string profile = "[p]\n\ncash=4321\nruns=17\n";
+    zb::files::write_whole((d / "save.cfg").string(), profile);
+    GameRun r = run_game("ulimit -f 0; " + env, {"--headless", "--fixed-dt", "--frames", "5", "--data-dir", d.string()});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("zarbad: progress will not be saved: cannot write " + (d / "save.cfg").string()), std::string::npos)
+        << r.out;
+    EXPECT_EQ(zb::files::read_text((d / "save.cfg").string()), profile) << "the profile is untouched";
+    for (const auto& e : fs::directory_iterator(d))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path() << " left behind";
+}
+
+TEST_F(GameCli, KilledAtRandomTheProfileStaysWholeAndCurrent) {
+    // A few rounds of scripts/kill-check (its long form is run by hand): kill -9 at random moments
+    // and inside saves; after each the profile reads and is no older than the last write seen.
+    const std::string script = std::string(ZARBAD_TEST_DIR) + "/../scripts/kill-check";
+    if (::system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "no python3 for scripts/kill-check";
+    const std::string tool = (fs::path(game_path()).parent_path() / "zarbad-tool").string();
+    if (!fs::exists(tool)) GTEST_SKIP() << "zarbad-tool not built";
+    // run_game puts the game's path last: here it is the value of --game.
+    // (Under a sanitized build's LD_PRELOAD the leak check would speak for python itself.)
+    GameRun r = run_game(env + " ASAN_OPTIONS=detect_leaks=0 python3 '" + script + "' --kills 6 --seed 3 --tool '" + tool + "' --dir '" +
+                             (dir / "kills").string() + "' --game",
+                         {});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("kills=6 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" unreadable=0 older=0 moved_aside=0 "), std::string::npos) << r.out;
 }
 
 }  // namespace

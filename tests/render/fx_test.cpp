@@ -159,6 +159,51 @@ TEST(FxTexts, PopRiseFadeAndFree) {
     EXPECT_FALSE(n->alive());
 }
 
+TEST(FxTexts, TextsThatWouldOverlapAreSetApart) {
+    zb::Scene scene;
+    Fx fx;
+    scene.root->add_child(fx.node());
+    auto all_apart = [&] {
+        for (size_t a = 0; a < fx.texts().size(); ++a)
+            for (size_t b = a + 1; b < fx.texts().size(); ++b)
+                if (Fx::texts_overlap(fx.texts()[a], fx.texts()[b])) return false;
+        return true;
+    };
+    // Three notices at one car, and one far off that nothing touches.
+    fx.text("پیکان سفید، بزن کنار!", {0, 2.6f, 0}, WHITE, 0.75, 2.2, nullptr, 0.2);
+    fx.update(0.2);
+    fx.text("دنده عقب!", {0.3f, 2.4f, 0.2f}, WHITE, 0.8, 0.8);
+    fx.text("لایی!", {0, 2.6f, 0}, WHITE, 0.9, 0.9);
+    fx.text("+۲۵", {60, 2.0f, 60});
+    for (int f = 0; f < 30; ++f) {
+        fx.update(1.0 / 60.0);
+        ASSERT_TRUE(all_apart()) << "frame " << f;
+    }
+    const auto& t = fx.texts();
+    ASSERT_EQ(t.size(), 4u);
+    // The newest of the three stays where it rose to; the older ones stand above it, in order.
+    EXPECT_EQ(t[2].lift, 0.0);
+    EXPECT_NEAR(t[2].node->position.y, 2.6 + t[2].t * 1.5, 1e-4);
+    EXPECT_GT(t[1].lift, 0.0);
+    EXPECT_GT(t[0].lift, 0.0);
+    EXPECT_GT(Fx::screen_of(glm::dvec3(t[1].node->position)).y, Fx::screen_of(glm::dvec3(t[2].node->position)).y);
+    EXPECT_GT(Fx::screen_of(glm::dvec3(t[0].node->position)).y, Fx::screen_of(glm::dvec3(t[1].node->position)).y);
+    EXPECT_EQ(t[3].lift, 0.0);
+    EXPECT_NEAR(t[3].node->position.y, 2.0 + t[3].t * 1.5, 1e-4);
+    // The quick risers catch up with the slow chatter and lift it further; once they are gone it
+    // keeps its place rather than drop back.
+    const double lift = t[0].lift;
+    while (fx.texts().size() > 1) {
+        fx.update(1.0 / 60.0);
+        ASSERT_TRUE(all_apart());
+    }
+    EXPECT_GE(fx.texts()[0].lift, lift);
+    const double kept = fx.texts()[0].lift;
+    for (int f = 0; f < 20; ++f) fx.update(1.0 / 60.0);
+    ASSERT_EQ(fx.texts().size(), 1u);
+    EXPECT_EQ(fx.texts()[0].lift, kept);
+}
+
 TEST(FxTexts, FollowedObjectsAndClear) {
     zb::Scene scene;
     Fx fx;

@@ -2,67 +2,73 @@
 // (one best entry per board and player, ranks, the save store), the operator's files, its log,
 // and its clean stop.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
 
 #include <fstream>
 #include <sstream>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "data/name_rules.h"
-#include "support/server_run.h"
+#include "platform/core/crypto.h"
+#include "support/server_api.h"
 
 using nlohmann::json;
+using testsupport::Answer;
+using testsupport::Api;
+using testsupport::entry;
 using testsupport::ServerRun;
 
 namespace {
 
-struct Answer {
-    int status = 0;
-    json body;
-    std::string retry_after;
-};
-
-class Api {
+// One POST on a connection of its own, whose answer is never read: the connection is closed
+// with it unread, as by a game killed or timed out before the answer came.
+class Unanswered {
 public:
-    explicit Api(int port) : cli_("127.0.0.1", port) {
-        cli_.set_connection_timeout(5);
-        cli_.set_read_timeout(10);
+    Unanswered(int port, const std::string& path, const httplib::Headers& headers, const std::string& body) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+        std::string req = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+        for (const auto& [k, v] : headers) req += k + ": " + v + "\r\n";
+        req += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        sent_ = ::send(fd_, req.data(), req.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(req.size());
     }
-    Answer call(const std::string& method, const std::string& path, const std::string& body,
-                const httplib::Headers& headers) {
-        httplib::Result r = method == "GET"     ? cli_.Get(path.c_str(), headers)
-                            : method == "POST"  ? cli_.Post(path.c_str(), headers, body, "application/json")
-                            : method == "PATCH" ? cli_.Patch(path.c_str(), headers, body, "application/json")
-                                                : cli_.Delete(path.c_str(), headers);
-        Answer a;
-        if (!r) return a;
-        a.status = r->status;
-        a.body = json::parse(r->body, nullptr, false);
-        a.retry_after = r->get_header_value("Retry-After");
-        return a;
-    }
-    static httplib::Headers with(const std::string& key, const std::string& token = "") {
-        httplib::Headers h{{"X-Backend-Key", key}};
-        if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
-        return h;
-    }
-    // Identifies a device; its token and secret.
-    std::pair<std::string, std::string> identify(const std::string& device, const std::string& secret = "") {
-        json b = {{"service", "torvane"}, {"device", device}};
-        if (!secret.empty()) b["secret"] = secret;
-        Answer a = call("POST", "/backend/identify", b.dump(), with(ServerRun::KEY));
-        if (a.status != 200) return {"", ""};
-        return {a.body.value("token", ""), a.body.value("secret", "")};
+    ~Unanswered() { hang_up(); }
+    bool sent() const { return sent_; }
+    void hang_up() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
     }
 
 private:
-    httplib::Client cli_;
+    int fd_ = -1;
+    bool sent_ = false;
 };
 
-json entry(json score, const std::string& name = "رضا") {
-    return {{"score", score},
-            {"properties", {{"name", name}, {"car", "paykan"}, {"city", "tehran"}, {"time", "61"}, {"stars", "3"}}}};
+// Whether the database holds a player for the device key, in the table given.
+bool device_kept(const std::string& db_path, const char* table, const std::string& device) {
+    sqlite3* db = nullptr;
+    bool found = false;
+    if (sqlite3_open_v2(db_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = std::string("SELECT 1 FROM ") + table + " WHERE device = ?1";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            const std::string hash = zb::crypto::sha256_hex(device);
+            sqlite3_bind_text(st, 1, hash.c_str(), -1, SQLITE_TRANSIENT);
+            found = sqlite3_step(st) == SQLITE_ROW;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return found;
 }
 
 json save_body(json content) { return {{"name", "main"}, {"content", content}}; }
@@ -344,4 +350,59 @@ TEST(ServerProcess, AcceptedWritesOutliveAKill) {
     ASSERT_EQ(page.status, 200);
     ASSERT_EQ(page.body["entries"].size(), 1u);
     EXPECT_EQ(page.body["entries"][0]["score"], 4321);
+}
+
+TEST(ServerIdentity, AFirstIdentificationWhoseAnswerIsLostIsMadeAgain) {
+    ServerRun srv("lost");
+    ASSERT_TRUE(srv.start());
+    Api api(srv.port());
+    struct Route {
+        const char* what;
+        std::string path;
+        json body;  // without the device and the secret
+        httplib::Headers headers;
+        const char* table;
+    };
+    const Route routes[] = {
+        {"backend", "/backend/identify", {{"service", "torvane"}}, Api::with(ServerRun::KEY), "players"},
+        {"online", "/v1/register", {{"name", "سارا"}}, {}, "online_players"},
+    };
+    for (const Route& r : routes) {
+        // The game makes its own secret and sends it from the first identification on.
+        const std::string secret = zb::crypto::random_hex(32);
+        json first = r.body;
+        first["device"] = "r_lost";
+        first["secret"] = secret;
+        Unanswered hung(srv.port(), r.path, r.headers, first.dump());
+        ASSERT_TRUE(hung.sent()) << r.what;
+        // The server has made the player and kept it before the game hangs up unanswered.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!device_kept(srv.db(), r.table, "r_lost") && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(device_kept(srv.db(), r.table, "r_lost")) << r.what;
+        hung.hang_up();
+        // The same request again gets in, and issues nothing that could be lost in turn.
+        const Answer again = api.call("POST", r.path, first.dump(), r.headers);
+        EXPECT_EQ(again.status, 200) << r.what;
+        EXPECT_EQ(again.body.value("token", "").size(), 64u) << r.what;
+        EXPECT_FALSE(again.body.contains("secret")) << r.what;
+        // Another device that knows the key, without that secret, takes nobody over.
+        json thief = r.body;
+        thief["device"] = "r_lost";
+        EXPECT_EQ(api.call("POST", r.path, thief.dump(), r.headers).status, 403) << r.what;
+        thief["secret"] = zb::crypto::random_hex(32);
+        EXPECT_EQ(api.call("POST", r.path, thief.dump(), r.headers).status, 403) << r.what;
+        // A device that brings no secret is still issued one, once: the profiles that hold a
+        // secret issued so keep working with it.
+        json plain = r.body;
+        plain["device"] = "r_plain";
+        const Answer issued = api.call("POST", r.path, plain.dump(), r.headers);
+        ASSERT_EQ(issued.status, 200) << r.what;
+        const std::string given = issued.body.value("secret", "");
+        ASSERT_EQ(given.size(), 64u) << r.what;
+        plain["secret"] = given;
+        const Answer back = api.call("POST", r.path, plain.dump(), r.headers);
+        EXPECT_EQ(back.status, 200) << r.what;
+        EXPECT_FALSE(back.body.contains("secret")) << r.what;
+    }
 }

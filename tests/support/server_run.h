@@ -19,7 +19,10 @@ extern char** environ;
 
 namespace testsupport {
 
+// The program beside the running one; ZARBAD_SERVER names another (the bench measures an older
+// build that way).
 inline std::string server_path() {
+    if (const char* other = std::getenv("ZARBAD_SERVER"); other && *other) return other;
     std::error_code ec;
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return "";

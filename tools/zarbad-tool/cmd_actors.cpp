@@ -8,6 +8,7 @@
 #include "game/cast/cop.h"
 #include "game/cast/foot_ground.h"
 #include "game/cast/pickup_art.h"
+#include "game/cast/runner.h"
 #include "game/world/chase_rules.h"
 #include "game/world/on_foot.h"
 #include "game/world/pacing.h"
@@ -169,7 +170,10 @@ static Command actorshot_cmd(
         };
         w.cam.xray = !has_flag(a, "--no-cut");
         w.cam.target_hidden = runner ? runner_hidden() : w.target_hidden();
-        w.cam.target_room = runner ? std::max(1.0f, w.city().room_around(runner->pos, 8.0f)) : w.target_room();
+        // The runner's room as the game gives it: the figure and about a car's length around it.
+        const float show = zb::Runner::RADIUS + zb::World::CUT_MARGIN;
+        w.cam.target_room = runner ? std::min(show, std::max(1.0f, w.city().room_around(runner->pos, show)))
+                                   : w.target_room();
         w.cam.snap(glm::dvec2(look));
         w.cam.target = glm::dvec2(runner ? runner->pos : w.player->pos);
         w.cam.place();

@@ -202,7 +202,7 @@ static Command parcels_cmd(
     "parcels",
     "parcels DIR [--theme T] [--seed S] [--night] [--landscape] [--no-cut] [--wide] [--only K,K]\n"
     "                        KIND.png for each kind the theme's layout gives, the first found in a spiral from "
-    "(0, 0)",
+    "(0, 0), without the see-through cut",
     [](const Args& a) {
         long long seed = 1;
         const std::string theme = flag_value(a, "--theme", "tehran");
@@ -231,7 +231,10 @@ static Command parcels_cmd(
                     const std::string k = zb::Blocks::kind_at(int32_t(i), int32_t(j), seed);
                     if (!found.count(k)) found[k] = {i, j};
                 }
-        const ShotLook look = shot_look(a);
+        // The parcels as they are: a figure at the chunk's centre would stand inside the building
+        // and open the cut there, so these pictures are drawn without it (--no-cut is the default).
+        ShotLook look = shot_look(a);
+        look.no_cut = true;
         int rc = 0;
         const std::string only = "," + flag_value(a, "--only", "") + ",";
         for (const std::string& k : kinds) {

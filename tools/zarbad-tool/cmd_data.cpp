@@ -54,8 +54,9 @@ json to_json(const zb::ini::Value& v) {
     return nullptr;
 }
 
-// Loads a profile file through every migration, with no start-up draws and no save. A slot that
-// names no template is redrawn from a fixed seed, so the output is the same on every run.
+// Loads a profile file as the game does (its limits, a damaged header's progress found where it
+// was left) through every migration, with no start-up draws and no save. A slot that names no
+// template is redrawn from a fixed seed, so the output is the same on every run.
 struct Loaded {
     std::unique_ptr<zb::Save> save;
     std::string error;
@@ -63,24 +64,29 @@ struct Loaded {
 Loaded load_profile(const std::string& path) {
     static zb::Rng rng(1);
     Loaded out;
-    auto text = zb::files::read_text(path);
+    auto text = zb::files::read_text(path, zb::Save::FILE_MAX_BYTES);
     if (!text) {
         out.error = "cannot read " + path;
         return out;
     }
-    zb::ini::ParseResult res = zb::ini::parse(*text);
-    if (!res.ok) {
-        out.error = "line " + std::to_string(res.line) + ": " + res.error;
+    zb::ProfileText pt = zb::Save::read_profile_text(*text);
+    if (!pt.parsed) {
+        out.error = "line " + std::to_string(pt.line) + ": " + pt.error;
         return out;
     }
-    if (!res.doc.section("p")) {  // the game takes such a file for a damaged one, too
+    if (!pt.progress) {  // the game takes such a file for a damaged one, too
         out.error = "no progress section";
         return out;
     }
+    // Read, but not whole: said beside the output, as the game says it in its load result.
+    if (pt.header_damaged) std::fprintf(stderr, "zarbad-tool: %s: progress header damaged\n", path.c_str());
+    if (pt.bad_values)
+        std::fprintf(stderr, "zarbad-tool: %s: line %d: %d number(s) out of range\n", path.c_str(), pt.bad_line,
+                     pt.bad_values);
     zb::SaveOptions opts;
     opts.rng = &rng;
     out.save = std::make_unique<zb::Save>(opts);  // no path: nothing is ever written
-    out.save->apply_document(res.doc);
+    out.save->apply_document(pt.doc);
     return out;
 }
 

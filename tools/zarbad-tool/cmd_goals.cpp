@@ -83,10 +83,13 @@ static Command goalshot_cmd(
         w.player->vel = {0, 0};
         for (int k = 0; k < 64 && w.city().update_stream(look, 4) > 0; ++k) {
         }
-        // A few quiet ticks so the markers turn and the car stands posed (no throttle).
+        // A few quiet ticks so the car stands posed (no throttle); the chase rules rest with the
+        // game ended, so the marker's item is then turned and floated as the game's next tick
+        // would (it would otherwise lie at the beam's foot, where it is built).
         w.game_ended = true;
         run(20);
         w.game_ended = false;
+        w._cargo_float();
         zb::WorldScene ws(w);
         w.cam.snap(glm::dvec2(look));
         w.cam.target = glm::dvec2(w.player->pos);
@@ -105,6 +108,7 @@ static Command goalshot_cmd(
     });
 
 #include "game/cast/pedestrians.h"
+#include "game/city/city.h"
 
 static Command pedshot_cmd(
     "pedshot",
@@ -125,12 +129,24 @@ static Command pedshot_cmd(
         start_pictured_chase(w, W, H, portrait);
         zb::WorldScene ws(w);
         const double dt = 1.0 / 60.0;
-        // Drive on, steering now and then, until a walker near the car runs from it with others
-        // walking about.
+        // Drive on along the streets, taking a right turn now and then, until a walker near the
+        // car runs from it with others walking about.
+        auto road_at = [&](float turn, float ahead) {
+            const float ang = w.player->ang + turn;
+            return zb::City::is_road(glm::dvec2(w.player->pos + zb::Vec2(std::cos(ang), std::sin(ang)) * ahead));
+        };
         int fleeing = 0, walkers = 0;
         for (int i = 0; i < static_cast<int>(seconds * 60) && w.player && !w.game_ended; ++i) {
             w._cop_spawn_t = 1e9;
-            w.input_steer = (i % 240 < 30) ? 1 : 0;
+            // The picture is of the walkers: a knock never wrecks the car (a wreck would put the
+            // player on foot and end the drive).
+            w.player->hp = w.player->max_hp;
+            // Steering +1 turns toward a growing heading. Straight on while the street goes on
+            // ahead, else toward the side it turns to.
+            int steer = 0;
+            if (i % 240 < 30 && road_at(0.8f, 9)) steer = 1;
+            else if (!road_at(0, 9)) steer = road_at(0.7f, 8) ? 1 : road_at(-0.7f, 8) ? -1 : 1;
+            w.input_steer = steer;
             w.tick(dt);
             w.frame(dt);
             if (!w.player) break;

@@ -1,6 +1,7 @@
 // Cosmetic overlays that change a car's shape: the neon underglow, two racing stripes along the
 // top of the body, and a rear spoiler. Each is a mesh of its own; the shared body mesh is never
 // changed.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -39,15 +40,23 @@ bool bounds(const MeshPtr& m, glm::vec3* lo, glm::vec3* hi) {
     return true;
 }
 
-void neon(Vox& b, const CarModels::Footprint& fp, const Color& n) {
+// reach: how far from the car's centre the glow's outer corners may lie (0: as far as it goes).
+void neon(Vox& b, const CarModels::Footprint& fp, const Color& n, double reach) {
     const double hl = fp.hl + 0.1, hw = fp.hw + 0.05, y = CarModels::LIGHT_Y;
     auto P = [y](double x, double z) { return glm::dvec3(x, y, z); };
+    double out = 0.6;
+    if (reach > 0) {
+        // The largest u with (hl + u)^2 + (hw + u)^2 <= reach^2.
+        const double s = hl + hw, disc = s * s - 2.0 * (hl * hl + hw * hw - reach * reach);
+        out = disc < 0 ? 0.0 : std::clamp((-s + std::sqrt(disc)) * 0.5, 0.0, out);
+    }
     const struct {
         double a, b;
         float f;
-    } rings[2] = {{0.0, 0.28, 0.55f}, {0.28, 0.6, 0.2f}};
+    } rings[2] = {{0.0, std::min(0.28, out), 0.55f}, {std::min(0.28, out), out, 0.2f}};
     for (const auto& r : rings) {
         const double a = r.a, bb = r.b;
+        if (bb <= a) continue;
         const Color col = scaled(n, r.f);
         b.quad(P(-hl - a, -hw - a), P(hl + a, -hw - a), P(hl + bb, -hw - bb), P(-hl - bb, -hw - bb), col);
         b.quad(P(-hl - a, hw + a), P(-hl - bb, hw + bb), P(hl + bb, hw + bb), P(hl + a, hw + a), col);
@@ -59,6 +68,12 @@ void neon(Vox& b, const CarModels::Footprint& fp, const Color& n) {
 
 }  // namespace
 
+MeshPtr CarModels::neon_mesh(std::string_view model, const Color& c, double reach) {
+    Vox b;
+    neon(b, size(model), c, reach);
+    return b.commit(Vox::light_material());
+}
+
 bool CarModels::takes_stripes(std::string_view model) { return !listed(Cat::NO_STRIPES, model); }
 bool CarModels::takes_spoiler(std::string_view model) { return !listed(Cat::NO_SPOILER, model); }
 
@@ -67,11 +82,7 @@ CarModels::Overlays CarModels::cosmetic_meshes(std::string_view model, const Mes
     const MaterialPtr mat = Vox::material();
     const Footprint fp = size(model);
 
-    if (auto it = colors.find("neon"); it != colors.end()) {
-        Vox b;
-        neon(b, fp, it->second);
-        out.neon = b.commit(Vox::light_material());
-    }
+    if (auto it = colors.find("neon"); it != colors.end()) out.neon = neon_mesh(model, it->second);
     if (auto it = colors.find("stripes"); it != colors.end() && takes_stripes(model) && body && !body->empty()) {
         Vox b;
         for (double z : {-0.15, 0.15}) _stripe(b, _top_profile(model, body, z), z, it->second);

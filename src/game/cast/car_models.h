@@ -134,6 +134,9 @@ public:
         NodePtr neon_node, stripes_node, spoiler_node;  // set by add_cosmetics
     };
     static Overlays cosmetic_meshes(std::string_view model, const MeshPtr& body, const CosColors& colors);
+    // The underglow alone, at LIGHT_Y over the ground; with reach > 0 its outer corners stay within
+    // that distance of the car's centre (the garage's floor disc).
+    static MeshPtr neon_mesh(std::string_view model, const Color& c, double reach = 0);
     // Builds the overlays and hangs them: the underglow under the ground parent (casting no
     // shadow), the stripes and the spoiler under the body parent. body_override is the override
     // material the body is shown with, if any: the player's car shows its body in the never-cut

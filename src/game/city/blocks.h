@@ -195,6 +195,10 @@ public:
     // ---- round shapes and fixtures (shapes.cpp) ----
     void disc(double cx, double cz, double r, double y, const Color& col, double step = 0.5);
     void cyl(double cx, double cz, double r, double y0, double y1, const Color& col, double step = 0.6);
+    // A band or ring standing `out` proud of a cyl of radius r and the same step: cut on that
+    // cylinder's strips (a cyl of radius r + out would be cut on a grid of its own and show only
+    // where its strips happen to be the wider).
+    void band(double cx, double cz, double r, double out, double y0, double y1, const Color& col, double step = 0.6);
     void solid_round(double cx, double cz, double r);
     void rock(double x, double z, double s, bool hard = true);
     void sign_board(const std::string& text, double x, double z, double w, double y, const Color& col,

@@ -1,5 +1,6 @@
-// Round shapes and two common fixtures for the parcel builders: flat discs, upright cylinders,
-// the collision footprint of a round body, boulders and free-standing sign boards.
+// Round shapes and two common fixtures for the parcel builders: flat discs, upright cylinders and
+// the bands around them, the collision footprint of a round body, boulders and free-standing sign
+// boards.
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +33,14 @@ void Blocks::disc(double cx, double cz, double r, double y, const Color& col, do
 void Blocks::cyl(double cx, double cz, double r, double y0, double y1, const Color& col, double step) {
     strips(cx, cz, r, step, [&](double x0, double z0, double x1, double z1) {
         m.cube(V(x0, y0, z0), V(x1, y1, z1), col, Vox::NO_BOTTOM);
+    });
+}
+
+void Blocks::band(double cx, double cz, double r, double out, double y0, double y1, const Color& col, double step) {
+    // Each strip of the cylinder grown by `out` on every side: the strips overlap their
+    // neighbours by 2 out, so every face of the band stands out proud of the cylinder's.
+    strips(cx, cz, r, step, [&](double x0, double z0, double x1, double z1) {
+        m.cube(V(x0 - out, y0, z0 - out), V(x1 + out, y1, z1 + out), col, Vox::NO_BOTTOM);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "game/look/iso_cam.h"
 #include "game/look/vox.h"
 #include "platform/core/rng.h"
 #include "platform/render/text3d.h"
@@ -237,6 +238,24 @@ void Fx::text(const std::string& msg, const glm::vec3& p, const Color& col, doub
     root_->add_child(n);
     FloatText ft;
     ft.node = n;
+    // Its extent on the screen: the text mesh's own (centred on the anchor, x along the screen's
+    // right, y up), or, for a node without one, a guess from the letters.
+    bool measured = false;
+    if (n->mesh)
+        for (const Surface& sf : n->mesh->surfaces)
+            for (const glm::vec3& v : sf.v) {
+                if (!measured) ft.lo = ft.hi = glm::dvec2(v.x, v.y);
+                ft.lo = glm::min(ft.lo, glm::dvec2(v.x, v.y));
+                ft.hi = glm::max(ft.hi, glm::dvec2(v.x, v.y));
+                measured = true;
+            }
+    if (!measured) {
+        size_t letters = 0;
+        for (unsigned char c : msg) letters += (c & 0xC0) != 0x80;
+        const double em = st.font_size * double(st.pixel_size);
+        ft.hi = glm::dvec2(0.3 * em * double(letters), 0.6 * em);
+        ft.lo = -ft.hi;
+    }
     ft.life = life;
     ft.rise = rise;
     ft.start = glm::dvec3(p);
@@ -340,7 +359,7 @@ void Fx::update(double dt_d) {
                 base = ft.has_last ? ft.last : ft.start;
             }
         }
-        ft.node->position = glm::vec3(base + glm::dvec3(0.0, ft.t * ft.rise, 0.0));
+        ft.node->position = glm::vec3(base + glm::dvec3(0.0, ft.t * ft.rise + ft.lift, 0.0));
         const double fade = 1.0 - std::max(0.0, (ft.t - 0.6 * ft.life) / (0.4 * ft.life));
         ft.node->modulate.a = float(std::clamp(fade, 0.0, 1.0));
         ft.node->scale = glm::vec3(float(0.6 + 0.4 * std::min(1.0, ft.t / 0.12)));
@@ -351,6 +370,45 @@ void Fx::update(double dt_d) {
             continue;
         }
         ++k;
+    }
+    set_texts_apart();
+}
+
+glm::dvec2 Fx::screen_of(const glm::dvec3& p) {
+    const glm::dvec3 right(IsoCam::SCREEN_RIGHT.x, 0.0, IsoCam::SCREEN_RIGHT.y);
+    const glm::dvec3 up = glm::cross(right, -IsoCam::toward_camera());
+    return {glm::dot(p, right), glm::dot(p, up)};
+}
+
+bool Fx::texts_overlap(const FloatText& a, const FloatText& b) {
+    const glm::dvec2 pa = screen_of(glm::dvec3(a.node->position)), pb = screen_of(glm::dvec3(b.node->position));
+    return pa.x + a.lo.x < pb.x + b.hi.x && pb.x + b.lo.x < pa.x + a.hi.x && pa.y + a.lo.y < pb.y + b.hi.y &&
+           pb.y + b.lo.y < pa.y + a.hi.y;
+}
+
+void Fx::set_texts_apart() {
+    // Newest first: a text stays where its event happened, and an older one it would cover is
+    // lifted (for the rest of its life, so it never drops back onto it) until it clears every
+    // newer one. A world unit up moves a text up the screen by the sine of the camera's tilt
+    // above the ground's normal, up.y.
+    const double up_y = glm::cross(glm::dvec3(IsoCam::SCREEN_RIGHT.x, 0.0, IsoCam::SCREEN_RIGHT.y),
+                                   -IsoCam::toward_camera()).y;
+    constexpr double GAP = 0.1;
+    for (size_t k = texts_.size(); k-- > 0;) {
+        FloatText& older = texts_[k];
+        for (size_t pass = 0; pass <= texts_.size(); ++pass) {
+            bool moved = false;
+            for (size_t j = k + 1; j < texts_.size(); ++j) {
+                const FloatText& newer = texts_[j];
+                if (!texts_overlap(older, newer)) continue;
+                const double need = (screen_of(glm::dvec3(newer.node->position)).y + newer.hi.y) -
+                                    (screen_of(glm::dvec3(older.node->position)).y + older.lo.y) + GAP;
+                older.lift += need / up_y;
+                older.node->position.y += float(need / up_y);
+                moved = true;
+            }
+            if (!moved) break;
+        }
     }
 }
 

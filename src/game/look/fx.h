@@ -7,7 +7,8 @@
 // Floating texts are made through a seam: a maker gets the text's style and returns the node that
 // shows it (a billboard drawn without depth test); by default the text renderer's 3D text mesh.
 // Fx moves, scales and fades that node (position, scale, modulate alpha), so the logic runs the
-// same whatever draws the text (tests may install a maker that returns plain nodes).
+// same whatever draws the text (tests may install a maker that returns plain nodes). Texts that
+// would overlap on the screen are set apart: the older one is lifted above the newer.
 #include <array>
 #include <functional>
 #include <memory>
@@ -61,6 +62,10 @@ public:
         glm::dvec3 start{0.0};
         glm::dvec3 last{0.0};
         bool has_last = false;
+        // Its extent at full size around its anchor, along the screen's right and up (world
+        // units), and how far it has been lifted to keep clear of the texts that came after it.
+        glm::dvec2 lo{0.0}, hi{0.0};
+        double lift = 0.0;
     };
 
     Fx();
@@ -94,9 +99,14 @@ public:
     const InstancesPtr& particle_instances() const { return parts_; }
     const InstancesPtr& skid_instances() const { return skids_; }
     const std::vector<FloatText>& texts() const { return texts_; }
+    // Where a text shows on the screen, in world units along the screen's right and up (the
+    // chase camera's fixed directions), at full size.
+    static glm::dvec2 screen_of(const glm::dvec3& p);
+    static bool texts_overlap(const FloatText& a, const FloatText& b);
 
 private:
     void hide_skids();
+    void set_texts_apart();
     void remove(int i);
     NodePtr root_;
     InstancesPtr parts_, skids_;

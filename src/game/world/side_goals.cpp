@@ -201,17 +201,20 @@ void World::_cargo_clear() {
     cargo_stage = 0;
 }
 
+void World::_cargo_float() {
+    if (!_cargo_item) return;
+    const bool pickup = cargo_stage == 1;
+    _cargo_item->set_rotation_y(static_cast<float>(1.6 * time));
+    _cargo_item->position.y = static_cast<float>((pickup ? 2.2 : 1.6) + 0.2 * std::sin(3.0 * time));
+}
+
 void World::_cargo_update(double dt) {
     const bool done = deliver_goal > 0 && deliveries >= deliver_goal;
     if (!_goal_live(deliver_goal, deliveries) || !player || on_foot()) {
         if (done && (_cargo_node || _crate)) _cargo_clear();
         return;
     }
-    if (_cargo_item) {
-        const bool pickup = cargo_stage == 1;
-        _cargo_item->set_rotation_y(static_cast<float>(1.6 * time));
-        _cargo_item->position.y = static_cast<float>((pickup ? 2.2 : 1.6) + 0.2 * std::sin(3.0 * time));
-    }
+    _cargo_float();
     if (cargo_stage == 0) {
         _cargo_wait -= dt;
         if (_cargo_wait > 0) return;

@@ -174,10 +174,14 @@ bool World::target_hidden() const {
 float World::target_room() const {
     // The cut opens fully over three quarters of its room and fades out over the rest: the whole
     // body stands in the open part.
-    constexpr float CAP = 8.0f;
-    if (actors && actors->runner) return std::max(1.0f, city_->room_around(actors->runner->pos, CAP));
-    if (!player) return CAP;
-    return std::max(player->half_len / 0.75f + 0.3f, city_->room_around(player->pos, CAP));
+    if (actors && actors->runner) {
+        const float show = Runner::RADIUS + CUT_MARGIN;
+        return std::min(show, std::max(1.0f, city_->room_around(actors->runner->pos, show)));
+    }
+    if (!player) return 8.0f;
+    const float body = player->half_len / 0.75f + 0.3f;
+    const float show = std::max(body, player->half_len + CUT_MARGIN);
+    return std::min(show, std::max(body, city_->room_around(player->pos, show)));
 }
 bool World::exit_car() { return actors && actors->exit_car(); }
 std::optional<glm::vec2> World::runner_pos() const {
@@ -232,7 +236,7 @@ void World::_resolve_start() {
     start_pos_ = START;
     start_ang_ = 0;
     near_missing = false;
-    if (near_kind.empty() || match_cfg.active) return;
+    if (near_kind.empty()) return;
     const std::optional<ChunkKey> key = find_near_kind(near_kind, city_seed, theme);
     if (!key) {
         near_missing = true;

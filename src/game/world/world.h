@@ -116,8 +116,11 @@ public:
     // Whether the city's blocks hide part of the chase target (the runner on foot, else the
     // player's car) from the camera; the camera opens its see-through cut while they do.
     bool target_hidden() const;
-    // Open ground around the chase target for the cut: the distance to the nearest building,
-    // but never less than the target's own reach (a car's half length, a runner's step).
+    // Room for the cut around the chase target, in world units: what the cut shows, the target
+    // and about a car's length around it (CUT_MARGIN each side), so the window stays that size
+    // whatever the camera's zoom; less where a building stands nearer, but never less than the
+    // target's own reach (a car's half length, a runner's step).
+    static constexpr float CUT_MARGIN = 2.0f;
     float target_room() const;
     int total_score() const { return static_cast<int>(score); }
     void set_portrait(bool on);
@@ -164,6 +167,8 @@ public:
     void _ramps(double dt);
     void _land(Car* c);
     void _cargo_update(double dt);
+    // The marker's item turns and floats with the run time (a step of _cargo_update).
+    void _cargo_float();
     void _barricade_update(double dt);
     void _cargo_clear();
     void _barricade_clear();
@@ -272,7 +277,8 @@ public:
     MaterialPtr _shadow_mat;
 
     // ---- where the run starts ----
-    // Developer: the run starts on the street beside the nearest block of this kind.
+    // Developer: the run starts on the street beside the nearest block of this kind, in a match
+    // too (its seed then fixes the city the block is looked for in).
     std::string near_kind;
     bool near_missing = false;  // the last reset found no such block in reach
     Vec2 start_pos() const { return start_pos_; }

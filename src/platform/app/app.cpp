@@ -85,13 +85,37 @@ void App::set_window_size(int w, int h) {
     if (!window_) return;
     int cw = 0, ch = 0;
     SDL_GetWindowSize(window_, &cw, &ch);
-    if (cw != w || ch != h) SDL_SetWindowSize(window_, w, h);
+    if (cw != w || ch != h) {
+        SDL_SetWindowSize(window_, w, h);
+        _follow_surface(w, h);
+    }
     SDL_Rect usable;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0)
         SDL_SetWindowPosition(window_, usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2);
     else
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void App::_follow_surface(int w, int h) {
+    // SDL's offscreen driver draws into a surface of the size the window was made with and keeps
+    // it when the window changes size: a run without a display then draws only part of the
+    // frame. A new window of the new size brings a surface of that size; the GL context, with
+    // everything in it, moves over to it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!gl_ || !driver || std::string_view(driver) != "offscreen") return;
+    SDL_Window* next = SDL_CreateWindow(SDL_GetWindowTitle(window_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                        h, SDL_GetWindowFlags(window_) & (SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                                                         SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!next) return;
+    if (SDL_GL_MakeCurrent(next, gl_) != 0) {
+        SDL_DestroyWindow(next);
+        SDL_GL_MakeCurrent(window_, gl_);
+        return;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = next;
+    SDL_GL_SetSwapInterval(0);
 }
 
 int App::drawable_width() const {

@@ -48,7 +48,8 @@ public:
     bool paused() const { return ticker_.paused(); }
     void set_time_scale(double s) { ticker_.set_time_scale(s); }
 
-    // Desktop window size, centred in the display's usable area.
+    // Desktop window size, centred in the display's usable area. Without a display (SDL's
+    // offscreen driver) the drawing surface follows the new size too.
     void set_window_size(int w, int h);
     int drawable_width() const;
     int drawable_height() const;
@@ -62,6 +63,7 @@ public:
 
 private:
     void pump_events();
+    void _follow_surface(int w, int h);
     DevFlags flags_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;

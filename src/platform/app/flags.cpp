@@ -58,8 +58,13 @@ FlagOutcome FlagTable::parse(const std::vector<std::string>& args) const {
     FlagOutcome out;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
+        if (a.empty() || a[0] != '-') {
             out.user_args.push_back(a);  // online=..., device=...: the game's own
+            continue;
+        }
+        if (a.rfind("--", 0) != 0) {
+            // -h, -x: meant as a flag, and no game argument begins so.
+            out.errors.push_back("unknown argument " + shown(a));
             continue;
         }
         if (a == "--help") {
@@ -134,7 +139,7 @@ std::string FlagTable::usage() const {
     };
     for (const auto& s : specs_) line(head(s), s.help);
     line("--help", "print this text and exit");
-    u += "\nArguments without \"--\" (online=..., device=...) go to the game as they are.\n";
+    u += "\nArguments that do not begin with \"-\" (online=..., device=...) go to the game as they are.\n";
     return u;
 }
 

@@ -2,8 +2,8 @@
 // The command line: one table of the developer flags that every part of the game adds its own
 // to, each with the kind of value it takes; the parser and the usage text both come from it.
 // Arguments that are not flags (online=..., device=...) and flags marked to be passed on (the
-// test tool's launch argument) are handed to the game as user arguments; any other "--" word is
-// refused.
+// test tool's launch argument) are handed to the game as user arguments; any other word that
+// begins with "-" is refused.
 #include <functional>
 #include <string>
 #include <utility>

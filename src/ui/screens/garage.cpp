@@ -13,8 +13,10 @@
 #include "services/analytics.h"
 #include "services/sfx.h"
 #include "ui/car_thumbs.h"
+#include "ui/notify.h"
 #include "ui/screens/garage_logic.h"
 #include "ui/screens/garage_text.h"
+#include "ui/screens/pieces.h"
 #include "ui/ui_icon.h"
 #include "ui/uik.h"
 
@@ -49,6 +51,13 @@ void Garage::_free_later(Control* parent) {
 void Garage::_sound(const std::string& name) const {
     if (play_sound(name)) return;
     if (Sfx* sfx = Sfx::current()) sfx->play(name);
+}
+
+void Garage::_refused() {
+    // Too little cash is said by the disabled button already (this was a stale press); a profile
+    // that can't be written is said now, or the press would seem to do nothing.
+    if (save.storage_problem().empty() || !host.main) return;
+    if (Notify* n = host.main->notify()) n->push(gtxt::NOT_SAVED, gtxt::NOT_SAVED_DETAIL, "error");
 }
 
 Ads* Garage::_ads() const { return host.main ? host.main->ads() : nullptr; }
@@ -204,9 +213,20 @@ Garage::CarCard Garage::_car_card(Control* parent, int i, std::function<void()> 
     c.pic = col->make<TextureRect>();
     c.pic->custom_min_size = {0, UIK::px(150)};
     c.pic->image = CarThumbs::cached(i);
-    auto name = UIK::label(std::string(Cat::car(i).name), 32, UIK::WHITE, 8);
+    // A name wider than the card ends in "…" (a custom name in Latin letters can be).
+    auto look = UIK::label("", 32, UIK::WHITE, 8);
+    auto name = std::make_unique<pieces::EllipsisLabel>();
+    name->font = look->font;
+    name->font_size = look->font_size;
+    name->color = look->color;
+    name->outline_size = look->outline_size;
+    name->outline_color = look->outline_color;
+    name->h_align = look->h_align;
+    name->v_align = look->v_align;
+    name->mouse_filter = look->mouse_filter;
     name->clip_text = true;
-    c.name = static_cast<Label*>(col->add(std::move(name)));
+    name->set_full(std::string(Cat::car(i).name));
+    c.name = static_cast<pieces::EllipsisLabel*>(col->add(std::move(name)));
     c.price = static_cast<Label*>(col->add(UIK::label("", 29, UIK::WHITE, 7, true)));
     UIK::press_fx(c.btn);
     c.btn->pressed.connect([this, i, on_press, h = life_.handle()] {
@@ -281,7 +301,7 @@ void Garage::_preview_stage(bool showroom) {
     _view->camera.size = 3.6f;
     _preview_pivot = Node::make("pivot");
     sc.root->add_child(_preview_pivot);
-    const float r = showroom ? 2.1f : 1.9f;
+    const float r = showroom ? SHOWROOM_FLOOR_R : 1.9f;
     const Color fc = hex(showroom ? "#6b79ad" : "#3a4670");
     SimpleMaterialOptions fo;
     fo.vertex_color = true;
@@ -332,14 +352,15 @@ void Garage::step(float dt) {
     gone_.clear();
     _turntable(dt);
     for (auto& e : _mine.emitters) e->update(dt);
-    if (show_card_wait_ >= 0 && --show_card_wait_ < 0) _mine_show_card(show_card_car_);
-    // A video button made while no video could be shown comes on once one can.
+    if (show_card_wait_ >= 0 && --show_card_wait_ < 0) {
+        if (_garage_refs.active) _store_show_card(_sel);
+        else _mine_show_card(show_card_car_);
+    }
+    // A video button made while no video could be shown follows the store's rule again once one
+    // can be shown.
     if (free_waiting_ && _garage_refs.active && _garage_refs.free) {
         Ads* ads = _ads();
-        if (ads && ads->can_show_rewarded()) {
-            _garage_refs.free->disabled = false;
-            free_waiting_ = false;
-        }
+        if (ads && ads->can_show_rewarded()) _store_free_button();
     }
 }
 
@@ -363,9 +384,9 @@ int car_of(const std::string& s) {
     if (end && *end == '\0' && n >= 0 && n < Cat::CAR_COUNT) return int(n);
     return -1;
 }
-}  // namespace
 
-void Garage::open_view(const std::string& sub) {
+// "VIEW[:CAR[:ARG]]": the view, the car's id or index ("" none) and the rest.
+std::vector<std::string> view_parts(const std::string& sub) {
     std::vector<std::string> parts;
     size_t at = 0;
     for (int k = 0; k < 2; ++k) {
@@ -375,6 +396,20 @@ void Garage::open_view(const std::string& sub) {
         at = c + 1;
     }
     parts.push_back(sub.substr(at));
+    return parts;
+}
+}  // namespace
+
+bool Garage::known_view(const std::string& sub) {
+    const std::vector<std::string> parts = view_parts(sub);
+    static const char* const VIEWS[] = {"store", "mine", "upgrade", "cos", "paint", "name"};
+    if (std::find(std::begin(VIEWS), std::end(VIEWS), parts[0]) == std::end(VIEWS)) return false;
+    if (parts.size() > 1 && car_of(parts[1]) < 0) return false;
+    return parts.size() < 3 || parts[0] == "cos" || parts[0] == "paint" || parts[0] == "name";
+}
+
+void Garage::open_view(const std::string& sub) {
+    const std::vector<std::string> parts = view_parts(sub);
     const std::string& tab = parts[0];
     const int car = parts.size() > 1 ? car_of(parts[1]) : -1;
     const std::string arg = parts.size() > 2 ? parts[2] : "";

@@ -23,6 +23,7 @@
 #include "platform/ui/widgets.h"
 #include "ui/screens/garage_logic.h"
 #include "ui/screens/host.h"
+#include "ui/screens/pieces.h"
 
 namespace zb {
 
@@ -34,6 +35,7 @@ void open_garage(Screens& host, const std::string& sub);
 class Garage : public ScreenState {
 public:
     static inline const Color SHOWROOM_BG = hex("#1c2340");
+    static constexpr float SHOWROOM_FLOOR_R = 2.1f;  // the showroom floor's radius
 
     Garage(Screens& host, Save& save);
     ~Garage() override;
@@ -51,12 +53,15 @@ public:
     //   store[:CAR]  mine[:CAR]  upgrade[:CAR]  cos[:CAR[:PART=OPTION,...]]
     //   paint[:CAR[:PAINT]]  name[:CAR[:TEXT]]
     void open_view(const std::string& sub);
+    // Whether open_view knows the view: its name, the car (an id or an index), an argument only
+    // where the view takes one.
+    static bool known_view(const std::string& sub);
 
     // ---- the frame and the store
     struct CarCard {
         ui::Button* btn = nullptr;
         ui::TextureRect* pic = nullptr;
-        ui::Label* name = nullptr;
+        pieces::EllipsisLabel* name = nullptr;
         ui::Label* price = nullptr;
         LifeHandle h;
     };
@@ -66,6 +71,10 @@ public:
     void _style_cards();
     static void _style_card(CarCard& c, const garage::CardLook& look, const garage::TextLook& price);
     void _garage_select(int i);
+    // Scrolls the store's list so that the car's card stands in its view.
+    void _store_show_card(int car);
+    // The free-cash video button under the shown car, by the store's rule now.
+    void _store_free_button();
     void _fit_preview();
     void _garage_free_cash();
     void _garage_action();
@@ -184,6 +193,8 @@ public:
 private:
     void _free_later(ui::Control* parent);
     void _sound(const std::string& name) const;
+    // A purchase the profile refused: when the profile can't be written, a card says so.
+    void _refused();
     Ads* _ads() const;
     Analytics* _analytics() const;
     void _preview_stage(bool showroom);

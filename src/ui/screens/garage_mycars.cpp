@@ -60,11 +60,12 @@ void Garage::_garage_mine() {
     // The show column: showroom, name, drive / upgrade / name buttons.
     auto show = std::make_unique<VBox>();
     show->gap = UIK::px(14);
-    _showroom(show.get(), portrait);
+    host.keep_clear_of(_showroom(show.get(), portrait));
     _mine.name = static_cast<Label*>(show->add(UIK::label("", 60, UIK::YELLOW, 12, true)));
     auto* buttons = show->make<HBox>();
     buttons->alignment = BoxContainer::Alignment::Center;
     buttons->gap = UIK::px(24);
+    host.keep_clear_of(buttons);
     _mine.action = static_cast<Button*>(buttons->add(UIK::button("", UIK::GREEN, UIK::GREEN_D, 42, {400, 110})));
     _mine.action->pressed.connect([this, h = life_.handle()] {
         if (h.alive()) _mine_select();
@@ -99,6 +100,8 @@ void Garage::_garage_mine() {
     }
     // One section: the paint.
     auto* sec = static_cast<PanelBox*>(side->add(UIK::panel(UIK::NAVY_L, UIK::EDGE, 5, 14)));
+    // A repaint's toast stays off the car, its buttons and the paint it speaks of.
+    host.keep_clear_of(sec);
     auto* sec_col = sec->make<VBox>();
     sec_col->gap = UIK::px(12);
     sec_col->add(UIK::label(gtxt::SECTION_PAINT, 50, UIK::YELLOW, 10, true));
@@ -187,7 +190,7 @@ void Garage::_mine_refresh() {
     if (_gcash) _gcash->set_text(Fa::num(save.cash));
     for (auto& [i, c] : _mine.cards) {
         _style_card(c, garage::mine_card(save, i, _sel), garage::mine_price(save, i));
-        if (c.h.alive()) c.name->set_text(save.car_label(i));
+        if (c.h.alive()) c.name->set_full(save.car_label(i));
     }
     _paint_refresh();
 }

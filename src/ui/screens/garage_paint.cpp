@@ -122,7 +122,7 @@ void Garage::_paint_apply() {
     if (factory) {
         save.set_paint(car, v, true);  // the catalogue colour back, for nothing
     } else if (!save.buy_paint(car, v)) {
-        return;  // too little cash or the write failed: nothing changed
+        return _refused();  // too little cash or the write failed: nothing changed
     }
     if (Analytics* a = _analytics()) {
         a->design("paint:" + pick);
@@ -227,7 +227,7 @@ void Garage::_cname_confirm() {
     if (_mine.active && !_mine.up) {
         _mine.name->set_text(save.car_label(_sel));
         auto it = _mine.cards.find(car);
-        if (it != _mine.cards.end() && it->second.h.alive()) it->second.name->set_text(save.car_label(car));
+        if (it != _mine.cards.end() && it->second.h.alive()) it->second.name->set_full(save.car_label(car));
     }
     gone_.push_back(host.take(_cname.root));
     _cname = NameDialog{};

@@ -92,6 +92,8 @@ void Garage::_garage_store() {
     });
 
     _garage_select(_sel);
+    // Once the grid has its sizes, the list shows the card of the car on view (the driven car).
+    show_card_wait_ = 3;
 
     ++thumb_requests;
     CarThumbs::render_all(life_.handle(), [this](int i, const CarThumbs::Picture& pic) {
@@ -99,6 +101,20 @@ void Garage::_garage_store() {
         CarCard& c = _garage_refs.cards[size_t(i)];
         if (c.h.alive()) c.pic->image = pic;
     });
+}
+
+void Garage::_store_show_card(int car) {
+    StoreRefs& R = _garage_refs;
+    if (!R.active || !R.list || car < 0 || car >= int(R.cards.size()) || R.list->children().empty()) return;
+    const CarCard& c = R.cards[size_t(car)];
+    if (!c.h.alive()) return;
+    // The card's top within the scrolled content.
+    const Control* content = R.list->children().front().get();
+    float y = 0;
+    for (const Control* k = c.btn; k && k != content; k = k->parent()) y += k->position().y;
+    const float view = R.list->size().y, h = c.btn->size().y;
+    // In the middle of the view, as far as the list goes.
+    R.list->scroll_to(std::clamp(std::round(y + h * 0.5f - view * 0.5f), 0.0f, R.list->max_scroll()));
 }
 
 void Garage::_style_cards() {
@@ -121,13 +137,19 @@ void Garage::_garage_select(int i) {
     const garage::ButtonLook a = garage::store_action(save, _sel);
     R.action->text = a.text;
     R.action->disabled = !a.enabled;
+    _store_free_button();
+    _style_cards();
+}
+
+void Garage::_store_free_button() {
+    StoreRefs& R = _garage_refs;
+    if (!R.active || !R.free) return;
     Ads* ads = _ads();
     const double wait = Ads::free_cash_wait(save.free_cash_t, int64_t(std::time(nullptr)));
     const garage::FreeCash f = garage::free_cash(save, _sel, ads && ads->enabled(), ads && ads->can_show_rewarded(), wait);
     R.free->visible = f.shown;
     R.free->disabled = !f.enabled;
     free_waiting_ = f.shown && !f.enabled;
-    _style_cards();
 }
 
 void Garage::_fit_preview() {
@@ -151,7 +173,7 @@ void Garage::_garage_action() {
     if (!owned) {
         // One operation: the price taken, the car owned and driven, one write; a failure changes
         // nothing (the button is disabled when the cash is short, so this guards a stale press).
-        if (!save.buy_car(i)) return;
+        if (!save.buy_car(i)) return _refused();
         if (Analytics* a = _analytics()) {
             a->money("Sink", d.price, "car", std::string(d.id));
             a->design("car:buy:" + std::string(d.id));

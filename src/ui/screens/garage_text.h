@@ -19,6 +19,9 @@ inline constexpr const char* SELECT = "انتخاب";
 inline constexpr const char* IN_USE = "در حال استفاده";
 inline constexpr const char* BOUGHT = "خریداری شده";
 inline constexpr const char* PLUS = "+";
+// A purchase the profile could not store: nothing was taken or granted.
+inline constexpr const char* NOT_SAVED = "خرید انجام نشد";
+inline constexpr const char* NOT_SAVED_DETAIL = "پیشرفتت ذخیره نمی‌شه، برای همین خرید هم انجام نمی‌شه؛ پولت سر جاشه.";
 
 inline constexpr const char* DRIVE_THIS = "انتخاب این ماشین";
 inline constexpr const char* UPGRADE = "ارتقا";

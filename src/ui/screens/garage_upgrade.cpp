@@ -180,7 +180,7 @@ void Garage::_up_buy(const std::string& part) {
     if (host.drag_scrolled()) return;
     const int level = save.upgrade_level(_sel, part);
     const int price = Cat::upgrade_price(_sel, level + 1);
-    if (!save.buy_upgrade(_sel, part)) return;  // at the top, too little cash, or the write failed
+    if (!save.buy_upgrade(_sel, part)) return _refused();  // at the top, too little cash, or the write failed
     if (Analytics* a = _analytics()) {
         a->money("Sink", price, "upgrade", part);
         a->design("upgrade:" + part + ":" + std::to_string(level + 1));
@@ -270,7 +270,7 @@ void Garage::_up_cos_buy(const std::string& part) {
     if (def.empty()) return;
     const std::string o = garage::option_to_fit(def, _mine.cpv.count(part) ? _mine.cpv.at(part) : "");
     // Bought and fitted in the tried colour (or the first) by one write.
-    if (!save.buy_cos(_sel, part, o)) return;
+    if (!save.buy_cos(_sel, part, o)) return _refused();
     _mine.cpv[part] = o;
     if (Analytics* a = _analytics()) {
         a->money("Sink", def.price, "cosmetic", part);
@@ -289,7 +289,13 @@ void Garage::_preview_set_cos(const std::string& model, const std::map<std::stri
     _mine.emitters.clear();
     if (colors.empty() || !_preview_mesh || !_preview_mesh->mesh) return;
     CarModels::CosColors cc(colors.begin(), colors.end());
-    CarModels::add_cosmetics(model, _preview_mesh->mesh, cc, _preview_extras, _preview_extras);
+    const CarModels::Overlays o = CarModels::add_cosmetics(model, _preview_mesh->mesh, cc, _preview_extras, _preview_extras);
+    if (o.neon_node) {
+        // On the showroom's floor the glow lies on the floor itself, under the tyres rather than
+        // over them, and ends inside the floor's disc.
+        o.neon_node->mesh = CarModels::neon_mesh(model, colors.at("neon"), SHOWROOM_FLOOR_R - 0.08);
+        o.neon_node->position.y = 0.02f - float(CarModels::LIGHT_Y);
+    }
     if (effects) _preview_effects(colors);
 }
 

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <map>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "data/save.h"
 #include "platform/ui/host.h"
 #include "platform/ui/tween.h"
 #include "ui/screens/builders.h"
+#include "ui/screens/garage.h"
 #include "services/sfx.h"
 #include "ui/screens/progress.h"
 #include "ui/screens/settings.h"
@@ -85,6 +87,14 @@ const ScreenInfo* screen_info(const std::string& id) {
     return nullptr;
 }
 
+bool screen_known(const std::string& id_view) {
+    const size_t colon = id_view.find(':');
+    const std::string id = id_view.substr(0, colon);
+    if (!screen_info(id)) return false;
+    if (colon == std::string::npos) return true;
+    return id == "garage" && Garage::known_view(id_view.substr(colon + 1));
+}
+
 Fit fit_to_view(glm::vec2 view, glm::vec2 panel_size, glm::vec2 panel_min, glm::vec2 holder_pos, glm::vec2 holder_size,
                 float s) {
     Fit r;
@@ -124,8 +134,27 @@ void Screens::sound(const std::string& name, float pitch, float db) {
     else if (Sfx* sfx = Sfx::current()) sfx->play(name, pitch, db);
 }
 
+std::vector<Rect> Screens::keep_clear() const {
+    std::vector<Rect> out;
+    if (current.empty()) return out;
+    auto rect_of = [](const Control* c) {
+        const Xform x = c->global_xform();
+        const glm::vec2 a = x.apply({0, 0}), b = x.apply(c->size());
+        return Rect(glm::min(a, b), glm::abs(b - a));
+    };
+    if (_dlg.title && _dlg.title->parent()) out.push_back(rect_of(_dlg.title->parent()));
+    for (const auto& [c, h] : keep_clear_)
+        if (h.alive() && c->is_visible_in_tree()) out.push_back(rect_of(c));
+    return out;
+}
+
+void Screens::keep_clear_of(Control* c) {
+    if (c) keep_clear_.emplace_back(c, c->handle());
+}
+
 void Screens::close() {
     if (current.empty()) return;
+    keep_clear_.clear();
     free_children_later();
     current.clear();
     current_title.clear();
@@ -144,6 +173,7 @@ void Screens::refresh_current() {
 }
 
 DialogView Screens::_begin(const std::string& name_, const std::string& title, float width, bool closable) {
+    keep_clear_.clear();
     free_children_later();
     current = name_;
     current_title.clear();

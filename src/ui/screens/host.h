@@ -47,6 +47,9 @@ struct ScreenInfo {
 };
 const std::vector<ScreenInfo>& screen_table();
 const ScreenInfo* screen_info(const std::string& id);
+// Whether "id" or "id:view" names a screen the host can open as it stands: a screen of the table,
+// and a view only where the screen has views of its own (the garage's).
+bool screen_known(const std::string& id_view);
 
 // Scale and pivot that bring a frame into the view less 16 design pixels per axis, never enlarging.
 struct Fit {
@@ -115,6 +118,8 @@ public:
     // What an interface rebuild needs to open this screen again as it stands (return targets,
     // a prize still being announced).
     virtual std::map<std::string, std::string> memo() const { return {}; }
+    // Dollars already credited that no counter may show yet (a wheel prize while the wheel turns).
+    virtual int64_t cash_held() const { return 0; }
 };
 
 // How the host opens a screen of its own by id, without arguments (the menu's buttons, an
@@ -178,6 +183,13 @@ public:
     void sound(const std::string& name, float pitch = 1, float db = 0);
 
     bool is_open() const { return !current.empty(); }
+    // Dollars of the profile's cash that the open screen holds back from every counter for now.
+    int64_t cash_held() const { return part ? part->cash_held() : 0; }
+    // What a notification card or a toast must not cover now, in view units: the open dialog's
+    // head (its close control and cash) and what its screen named with keep_clear_of (the figures
+    // a notice speaks of). Empty while no screen is open.
+    std::vector<ui::Rect> keep_clear() const;
+    void keep_clear_of(ui::Control* c);
     void close();
     ui::Signal<> closed;
     void refresh_current();
@@ -270,6 +282,7 @@ private:
     std::vector<std::unique_ptr<ui::Control>> graveyard_;
     std::vector<std::unique_ptr<ScreenState>> states_gone_;  // freed at the next step, like the widgets
     std::vector<std::unique_ptr<ScreenPart>> part_graveyard_;  // a part may be running when dropped
+    std::vector<std::pair<ui::Control*, LifeHandle>> keep_clear_;  // the open screen's, see keep_clear
     int fit_wait_ = -1;  // displayed frames left before fitting; -1: none pending
     LifeHandle fit_panel_h_, fit_holder_h_;
     ui::Control* fit_holder_ = nullptr;

@@ -51,16 +51,22 @@ std::unique_ptr<Button> Screens::_ad_button(const std::string& text, float font_
     UIK::place(icon, {1, 0.5f}, UIK::pr(Rect(-26 - 66, -30, 66, 60)));
     if (!ads || !ads->can_show_rewarded()) {
         b->disabled = true;
-        // Enabled by the next video that loads, once; a button gone by then is left alone.
+        // A video that loads while the button stands asks its screen to apply its own rule again
+        // (a cool-down, no spins left, a spin under way keep it off); a button gone, or one of a
+        // screen already replaced, is left alone.
         if (ads) {
-            auto id = std::make_shared<int>(0);
-            LifeHandle bh = b->handle();
             Button* raw = b.get();
-            Ads* a = ads;
-            *id = a->rewarded_ready.connect([raw, bh, id, a] {
-                if (bh.alive()) raw->disabled = false;
-                a->rewarded_ready.disconnect(*id);
-            });
+            LifeHandle me = handle();
+            ads->rewarded_ready.connect(
+                [this, me, raw] {
+                    if (!me.alive()) return;
+                    for (const Control* c = raw; c; c = c->parent())
+                        if (c == this) {
+                            refresh_current();
+                            return;
+                        }
+                },
+                b->handle());
         }
     }
     return b;

@@ -117,6 +117,23 @@ std::unique_ptr<Label> cell(const std::string& text, float size, Color col, floa
     return l;
 }
 
+// A cell of a fixed width whose text is set smaller when it would not fit: the longest result
+// word ("a rival is racing") stays on one line without pushing its row out of line.
+std::unique_ptr<pieces::FitLabel> fit_cell(const std::string& text, float size, Color col, float width) {
+    auto l = std::make_unique<pieces::FitLabel>();
+    l->font = UIK::FONT_BLACK();
+    l->full_size = l->font_size = float(UIK::pxi(size));
+    l->least_size = float(UIK::pxi(size * 0.6f));
+    l->color = col;
+    l->outline_size = float(std::max(1, UIK::pxi(8)));
+    l->outline_color = UIK::INK;
+    l->text = text;
+    l->custom_min_size.x = UIK::px(width);
+    l->h_align = HAlign::Right;
+    l->v_align = VAlign::Center;
+    return l;
+}
+
 json entry_of(const PendingDuel& p) {
     json e = {{"duel", p.duel}, {"role", p.role}, {"car", p.car}, {"city", p.city}, {"seed", p.seed}};
     if (p.has_rival) e["rival"] = {{"name", p.rival_name}, {"score", p.rival_score}, {"ghost", p.rival_ghost}};
@@ -277,7 +294,8 @@ void fill_league(Screens& s, const LeagueStatus& st, const json& status) {
         line->add(std::move(rank));
         line->add(cut_label(m.name, 40, UIK::WHITE, m.me));
         line->add(cell(m.best > 0 ? Fa::num(m.best) : txt::NO_SCORE, 42, UIK::GOLD, 210));
-        const int64_t prize = i < st.prizes.size() ? st.prizes[i] : 0;
+        // A member without a race is paid nothing at the week's end, so is shown no prize.
+        const int64_t prize = i < st.prizes.size() && m.best > 0 ? st.prizes[i] : 0;
         line->add(cell(prize > 0 ? "+" + Fa::num(prize) : "", 36, UIK::CASH, 170));
     }
     if (static_cast<int64_t>(st.group.size()) < st.size) s._ol_text(txt::GROUP_WAIT, 30);
@@ -401,7 +419,7 @@ void fill_duels(Screens& s, const OnlineResult& r) {
         auto* line = static_cast<HBox*>(panel->add(pieces::hbox(16)));
         Color col;
         const std::string word = result_word(d.result, &col);
-        line->add(cell(word, 34, col, 300, HAlign::Right));
+        line->add(fit_cell(word, 34, col, 300));
         line->add(cut_label(d.rival.empty() ? txt::NO_NAME : d.rival, 34, UIK::WHITE, false));
         const std::string own = d.score ? Fa::num(*d.score) : txt::NO_SCORE;
         const std::string other = d.rival_score ? Fa::num(*d.rival_score) : txt::NO_RIVAL_SCORE;

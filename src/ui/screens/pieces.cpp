@@ -1,6 +1,7 @@
 #include "ui/screens/pieces.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/fa.h"
 #include "data/utf8.h"
@@ -76,6 +77,24 @@ void EllipsisLabel::layout_children() {
         text = utf8::cut(full, n) + "…";
         lay = text_layout();
         if (!lay || lay->width <= size_.x) break;
+    }
+}
+
+void FitLabel::layout_children() {
+    Label::layout_children();
+    if (size_.x <= 0 || (size_.x == fitted_for_ && text == fitted_text_)) return;
+    fitted_for_ = size_.x;
+    fitted_text_ = text;
+    font_size = full_size;
+    auto lay = text_layout();
+    if (!lay || lay->width <= size_.x) return;
+    // The size in proportion first; glyphs do not scale exactly with it, so then down a pixel at
+    // a time until the line fits.
+    font_size = std::max(least_size, std::floor(full_size * size_.x / lay->width));
+    while (font_size > least_size) {
+        lay = text_layout();
+        if (!lay || lay->width <= size_.x) break;
+        font_size -= 1;
     }
 }
 

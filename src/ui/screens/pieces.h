@@ -38,6 +38,20 @@ private:
     float fitted_for_ = -1;
 };
 
+// A one-line label that keeps its size while its text fits the width it is given, and is set
+// smaller (not below least_size) when it does not: a long word stays whole in a narrow column.
+class FitLabel : public ui::Label {
+public:
+    FitLabel() { clip_text = true; }
+    float full_size = 16;   // the text's size when it fits
+    float least_size = 8;
+    void layout_children() override;
+
+private:
+    float fitted_for_ = -1;
+    std::string fitted_text_;
+};
+
 // A vertical scroll view with the game's scroll bar: 26 wide, a black track at 25 % with round
 // ends, a yellow grabber lightened while held, 10 between the content and the bar. The bar shows
 // only while the content is taller than the view.

@@ -200,6 +200,7 @@ void open_daily(Screens& s) {
     grid->columns = UIK::portrait ? 4 : 7;
     grid->h_gap = grid->v_gap = UIK::px(18);
     grid->rtl = true;
+    s.keep_clear_of(grid);  // a claim's toast stays off the days it speaks of
     for (const DayCell& c : cal.cells) {
         auto* cell = static_cast<PanelBox*>(grid->add(UIK::panel(c.bg, c.thick_border ? UIK::YELLOW : UIK::EDGE,
                                                                   c.thick_border ? 10 : 4, 16)));

@@ -67,16 +67,29 @@ Label* centred_text(VBox* body, const std::string& t, float size, Color col, flo
     return static_cast<Label*>(body->add(std::move(l)));
 }
 
-// The "رکورد جدید!" line pops on the screen's first frame.
+// The "رکورد جدید!" line pops on the screen's first frame; the video buttons follow the offer's
+// rule again whenever the host refreshes the screen (a video that has loaded since).
 class OverPart : public ScreenPart {
 public:
+    Screens* s = nullptr;
+    RunSummary summary;
     Control* new_best = nullptr;
     LifeHandle h;
+    Button* revive_video = nullptr;
+    Button* double_video = nullptr;
+    LifeHandle revive_h, double_h;
     bool popped = false;
     void frame(float) override {
         if (popped || !new_best || !h.alive()) return;
         popped = true;
         UIK::pop(new_best, 1.3f);
+    }
+    void refresh() override {
+        if (!s || s->part.get() != this) return;
+        const OverView v = over_view(summary, s->save ? s->save->cash : 0, s->save ? s->save->best : 0,
+                                     s->ads && s->ads->enabled(), s->ads && s->ads->can_show_rewarded());
+        if (revive_video && revive_h.alive()) revive_video->disabled = !v.revive_video_enabled;
+        if (double_video && double_h.alive()) double_video->disabled = !v.double_enabled;
     }
 };
 
@@ -186,20 +199,49 @@ void open_game_over(Screens& s, const RunSummary& summary) {
         auto* c = d.body->make<VBox>();
         c->gap = UIK::px(8);
         cols = c;
+        for (const auto* column : {&v.first, &v.second}) {
+            auto* col = cols->make<VBox>();
+            col->gap = UIK::px(8);
+            col->h_flags = SIZE_EXPAND_FILL;
+            for (const FigureRow& r : *column) col->add(Screens::_row(r.label, r.value, r.col, r.size));
+        }
     } else {
-        cols = d.body->add(Screens::_hbox(60));
+        // One table, so that the rows of both columns stand in line: label and value side by
+        // side, the value next to its own label, the two columns well apart.
+        auto* grid = d.body->make<Grid>();
+        grid->columns = 5;
+        grid->rtl = true;
+        grid->h_gap = UIK::px(28);
+        grid->v_gap = UIK::px(8);
+        grid->h_flags = SIZE_SHRINK_CENTER;
+        grid->mouse_filter = MouseFilter::Ignore;
+        cols = grid;
+        for (size_t i = 0; i < v.first.size() && i < v.second.size(); ++i) {
+            for (const FigureRow* r : {&v.first[i], &v.second[i]}) {
+                auto l = UIK::label(r->label, r->size, Color(0.85f, 0.9f, 1.0f, 1), 8);
+                l->h_align = HAlign::Right;
+                grid->add(std::move(l));
+                auto val = UIK::label(r->value, r->size + 4, r->col, 10, true);
+                val->h_align = HAlign::Right;
+                val->custom_min_size.x = UIK::px(170);
+                grid->add(std::move(val));
+                if (r == &v.first[i]) {
+                    auto* gap = grid->make<Control>();
+                    gap->custom_min_size.x = UIK::px(110);
+                    gap->mouse_filter = MouseFilter::Ignore;
+                }
+            }
+        }
     }
-    for (const auto* column : {&v.first, &v.second}) {
-        auto* c = cols->make<VBox>();
-        c->gap = UIK::px(8);
-        c->h_flags = SIZE_EXPAND_FILL;
-        for (const FigureRow& r : *column) c->add(Screens::_row(r.label, r.value, r.col, r.size));
-    }
+    s.keep_clear_of(cols);  // a toast for doubled cash stays off the figures
     auto part = std::make_unique<OverPart>();
+    OverPart* op = part.get();
+    op->s = &s;
+    op->summary = summary;
     if (v.new_best) {
         Label* nb = centred_text(d.body, txt::NEW_BEST, 72, UIK::YELLOW, 12);
-        part->new_best = nb;
-        part->h = nb->handle();
+        op->new_best = nb;
+        op->h = nb->handle();
     }
     s.part = std::move(part);
 
@@ -207,6 +249,8 @@ void open_game_over(Screens& s, const RunSummary& summary) {
         auto* row = static_cast<HBox*>(d.body->add(Screens::_buttons_row()));
         if (v.revive_video) {
             Button* b = row_button(row, s._ad_button(txt::REVIVE_VIDEO, 42, {420, 110}));
+            op->revive_video = b;
+            op->revive_h = b->handle();
             b->pressed.connect([sp, me] {
                 if (me.alive() && sp->main) sp->main->revive_with_ad();
             });
@@ -220,6 +264,8 @@ void open_game_over(Screens& s, const RunSummary& summary) {
     if (v.double_row) {
         auto* row = static_cast<HBox*>(d.body->add(Screens::_buttons_row()));
         Button* b = row_button(row, s._ad_button(v.double_text, 42, {700, 110}));
+        op->double_video = b;
+        op->double_h = b->handle();
         b->pressed.connect([sp, me] {
             if (me.alive() && sp->main) sp->main->double_cash_with_ad();
         });

@@ -7,6 +7,7 @@
 #include "data/name_rules.h"
 #include "data/save.h"
 #include "services/board.h"
+#include "services/online.h"
 #include "ui/screens/host.h"
 #include "ui/ui_icon.h"
 #include "ui/uik.h"
@@ -175,8 +176,9 @@ std::string version_footer(const std::string& version) { return txt::FOOTER + Fa
 // ---------------------------------------------------------------- settings
 
 void open_settings(Screens& s) {
-    // The extra word lists of the name check are refreshed by the online client when it is
-    // there; until then the stored lists stand.
+    // Every build refreshes the extra word lists of the name check in the background (also the
+    // rebuild after a switch); until an answer comes, and when none does, the stored lists stand.
+    if (Online* o = s.main ? s.main->online() : nullptr) o->fetch_bad_words();
     DialogView d = s._begin("settings", txt::SETTINGS, 1000, true);
     if (!s.save) return;
     Save& save = *s.save;

@@ -151,6 +151,9 @@ public:
         return {{"back", back}, {"shop_back", shop_back}, {"pending", std::to_string(pending)}};
     }
 
+    // The prize is credited when the spin starts; the counters show it when the wheel stops.
+    int64_t cash_held() const override { return mine() ? pending : 0; }
+
     // This is the open wheel screen (a closed one may still hear its wheel stop).
     bool mine() const { return s && s->current == "wheel" && s->part.get() == this; }
 
@@ -298,6 +301,7 @@ void open_wheel(Screens& s, const std::string& back, const std::string& shop_bac
         if (me.alive()) sp->sound(n, pitch, db);
     };
     p->wheel->finished.connect([p](int segment) { p->spin_end(segment); });
+    s.keep_clear_of(p->wheel);  // the prize's card stays off the pointer and the segment it won
     auto info = UIK::label("", 36, Color(0.92f, 0.95f, 1.0f, 1), 8);
     info->autowrap = true;
     p->info = static_cast<Label*>(d.body->add(std::move(info)));

@@ -124,7 +124,7 @@ void Blocks::_naft(bool big) {
 
         for (double tz : {13.0, 21.0}) {
             cyl(27, tz, 3.0, TOP0, 4.6, tank);
-            cyl(27, tz, 3.1, 4.6, 4.9, grey);
+            band(27, tz, 3.0, 0.1, 4.6, 4.9, grey);
             solid_round(27, tz, 3.0);
         }
 
@@ -143,7 +143,7 @@ void Blocks::_naft(bool big) {
         _pumpjack(14, 22);
         _pumpjack(26, 18);
         cyl(26, 27, 2.6, TOP0, 4.0, tank);
-        cyl(26, 27, 2.7, 4.0, 4.3, grey);
+        band(26, 27, 2.6, 0.1, 4.0, 4.3, grey);
         solid_round(26, 27, 2.6);
     }
 

@@ -136,12 +136,15 @@ void Blocks::_koohsangi() {
     m.cube(V(21.26, 12.8, 17.57), V(22.66, 13.6, 17.63), hex("#2fbf4a"));
     m.cube(V(20.4, 7.6, 19.0), V(22.0, 9.0, 19.06), hex("#3a2f22"));
 
-    // Stepping slabs up the hill's +z slope, each a block up to its tread.
+    // Stepping slabs up the hill's +z slope: thin treads, each from the level of its terrace up
+    // to its tread. The hill's one solid ends at z 26.6 and the first two slabs lie beyond it, so
+    // a slab drawn from the ground up would be a wall that cars drive through.
     const Color slab = hex("#dccfb0");
     for (int k = 0; k < 5; ++k) {
         const double cx = 19.0 + 2.4 * std::sin(1.1 * k);
         const double y = 0.16 + 1.5 * k + (k >= 1 ? 0.06 : 0.0);
-        m.cube(V(cx - 1.0, TOP0, 28.6 - 1.7 * k), V(cx + 1.0, y, 30.3 - 1.7 * k), slab);
+        const double floor = k == 0 ? TOP0 : 1.5 * k;
+        m.cube(V(cx - 1.0, floor, 28.6 - 1.7 * k), V(cx + 1.0, y, 30.3 - 1.7 * k), slab);
     }
 
     for (const auto& p : {std::pair{9.4, 21.0}, std::pair{9.0, 26.0}, std::pair{31.4, 17.0}, std::pair{31.6, 23.0},

@@ -274,12 +274,12 @@ void Blocks::_industrial() {
     // Tank farm. The two front tanks stand inside the parcel (centres at z 12, clear of the low-z
     // sidewalk) so that the street's outer lane stays open, and the red pipe along z 12.5..13.2
     // runs between them.
-    const Color tank = hex("#dfe3e6"), band = hex("#c0392b"), lid = hex("#aeb4ba"), ladder = hex("#555a60");
+    const Color tank = hex("#dfe3e6"), red = hex("#c0392b"), lid = hex("#aeb4ba"), ladder = hex("#555a60");
     const double tanks[3][3] = {{14.0, 12.0, 4.0}, {25.5, 12.0, 3.7}, {19.0, 25.0, 3.4}};
     for (const auto& t : tanks) {
         const double cx = t[0], cz = t[1], r = t[2];
         cyl(cx, cz, r, TOP0, 6.5, tank);
-        cyl(cx, cz, r + 0.12, 3.25, 3.55, band);
+        band(cx, cz, r, 0.12, 3.25, 3.55, red);
         cyl(cx, cz, r - 0.4, 6.5, 6.9, lid);
         m.cube(V(cx + r - 0.2, TOP0, cz - 0.15), V(cx + r + 0.1, 6.65, cz + 0.15), ladder);
         solid_round(cx, cz, r);
