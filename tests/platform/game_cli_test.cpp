@@ -167,6 +167,26 @@ TEST_F(GameCli, AFrameStatisticsFileThatCannotBeWrittenExitsOne) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 4) << "the header and a row a frame";
 }
 
+// A progress reset builds the shell anew, and the log stays with the first shell's file: a write
+// of it that failed before then still ends the session with exit 1 and its reason.
+TEST_F(GameCli, AFrameStatisticsFailureBeforeAShellRebuildStillExitsOne) {
+    const std::string d = (dir / "data").string(), f = (dir / "f.csv").string();
+    const std::vector<std::string> args = {"--headless", "--fixed-dt", "--frames", "300", "--data-dir", d,
+                                           "--screen", "settings", "--press", "پاک کردن اطلاعات بازی",
+                                           "--press", "آره، پاک کن", "--frame-stats", f};
+    GameRun whole = run_game(env, args);
+    ASSERT_EQ(whole.rc, 0) << whole.out;
+    const std::string rows = zb::files::read_text(f).value_or("");
+    const auto n = std::count(rows.begin(), rows.end(), '\n');
+    ASSERT_GT(n, 5) << rows;
+    ASSERT_LT(n, 200) << "the erase rebuilt the shell, and the log ended with the first one";
+    fs::remove_all(dir / "data");
+    // A file of at most 1 KiB: the rows written before the rebuild don't all fit.
+    GameRun r = run_game("ulimit -f 1; " + env, args);
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("zarbad: cannot write " + f + ": File too large"), std::string::npos) << r.out;
+}
+
 TEST_F(GameCli, AMissingOrBrokenPackedFileIsNamedAndExitsOne) {
     struct Case {
         std::string file;  // under the asset folder
