@@ -433,28 +433,20 @@ PutResult SqliteStore::put_entry(const std::string& board, const std::string& pe
         r.best = std::max(before, score);
         r.outcome = Outcome::Ok;
         if (score <= before) return true;  // a lower score (or an equal one) changes nothing
-        if (found == 1) {
-            if (!Q(c, "UPDATE entries SET score = ?4, props = ?5, updated = ?6 WHERE board = ?1 AND period = ?2 AND "
-                      "player = ?3")
-                     .text(1, board)
-                     .text(2, period)
-                     .num(3, player)
-                     .num(4, score)
-                     .text(5, props)
-                     .num(6, now_ms)
-                     .run() ||
-                !count_entry(c, board, period, before, score, -1))
-                return false;
-        } else if (!Q(c, "INSERT INTO entries(board, period, player, score, props, updated) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
-                        .text(1, board)
-                        .text(2, period)
-                        .num(3, player)
-                        .num(4, score)
-                        .text(5, props)
-                        .num(6, now_ms)
-                        .run()) {
+        if (!Q(c, "INSERT INTO entries(board, period, player, score, props, updated) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
+                  "ON CONFLICT(board, period, player) DO UPDATE SET score = excluded.score, props = excluded.props, "
+                  "updated = excluded.updated")
+                 .text(1, board)
+                 .text(2, period)
+                 .num(3, player)
+                 .num(4, score)
+                 .text(5, props)
+                 .num(6, now_ms)
+                 .run())
             return false;
-        }
+        // The old entry leaves its buckets (where the new score lies in another) and the new one
+        // enters its own.
+        if (found == 1 && !count_entry(c, board, period, before, score, -1)) return false;
         return count_entry(c, board, period, score, before, +1);
     });
     if (r.outcome == Outcome::Ok && !committed) r = PutResult{};

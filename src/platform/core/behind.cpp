@@ -16,13 +16,13 @@ public:
             std::lock_guard<std::mutex> lock(m_);
             jobs_.push_back(std::move(job));
             ++posted_;
-            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            start_locked();
         }
         more_.notify_one();
     }
     void start() {
         std::lock_guard<std::mutex> lock(m_);
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        start_locked();
     }
     void wait() {
         std::unique_lock<std::mutex> lock(m_);
@@ -35,6 +35,9 @@ public:
     }
 
 private:
+    void start_locked() {
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
     void run() {
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
