@@ -174,6 +174,8 @@ std::vector<std::string> texts_of(const nlohmann::json& obj, const char* member)
 
 std::string normalize(std::string_view text) { return utf8::encode(normalize_cps(text)); }
 
+void prepare() { prepared(); }
+
 bool is_offensive(std::string_view name) {
     const Prepared& p = prepared();
     std::string norm = normalize(name);

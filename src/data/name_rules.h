@@ -29,6 +29,9 @@ extern const std::vector<std::string_view> ALLOWED;    // harmless words that ho
 // in a row, a control or bidi character (or malformed UTF-8), fewer than MIN_LETTERS characters
 // that show (blanks, format characters, combining marks and blank fillers don't), offensive.
 std::string check(std::string_view name);
+// Builds the prepared match sets now (otherwise the first check after a change of the lists
+// does): once built, checks only read them, so callers on many threads can check at once.
+void prepare();
 // Without surrounding white space.
 std::string clean(std::string_view name);
 // The folded text the word matching compares.

@@ -1,5 +1,7 @@
 #include "server/http.h"
 
+#include <cstring>
+
 namespace zb::server {
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -55,15 +57,27 @@ void Response::set_content(std::string text, const std::string& type) {
 }
 
 void Router::add(const char* method, const std::string& pattern, Handler h) {
-    routes_.push_back(Route{method, std::regex(pattern), std::move(h)});
+    Route r{method, std::regex(pattern), std::move(h), {}, false};
+    const size_t special = pattern.find_first_of("\\^$.|?*+()[]{}");
+    r.plain = special == std::string::npos;
+    r.prefix = pattern.substr(0, special);
+    // A quantifier makes the character before it optional: it is not part of every match.
+    if (!r.plain && !r.prefix.empty() && std::strchr("?*{", pattern[special])) r.prefix.pop_back();
+    routes_.push_back(std::move(r));
 }
 
 bool Router::route(Request& req, Response& res) const {
     std::smatch m;
     for (const Route& r : routes_) {
-        if (r.method != req.method || !std::regex_match(req.path, m, r.pattern)) continue;
-        req.matches.clear();
-        for (const auto& g : m) req.matches.push_back(g.str());
+        if (r.method != req.method) continue;
+        if (r.plain) {
+            if (req.path != r.prefix) continue;
+            req.matches.assign(1, req.path);
+        } else {
+            if (req.path.compare(0, r.prefix.size(), r.prefix) != 0 || !std::regex_match(req.path, m, r.pattern)) continue;
+            req.matches.clear();
+            for (const auto& g : m) req.matches.push_back(g.str());
+        }
         r.handler(req, res);
         return true;
     }

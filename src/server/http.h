@@ -59,6 +59,11 @@ private:
         std::string method;
         std::regex pattern;
         Handler handler;
+        // What every matching path begins with (the pattern's text before its first special
+        // character), and whether that is the whole pattern: most paths are told apart, and
+        // plain ones matched, without running the expression.
+        std::string prefix;
+        bool plain = false;
     };
     void add(const char* method, const std::string& pattern, Handler h);
     std::vector<Route> routes_;

@@ -706,7 +706,11 @@ bool HttpServer::start() {
             loops_.push_back(std::move(l));
         }
     }
-    for (int i = 0; i < std::max(1, limits_.workers); ++i) workers_.emplace_back([this] { worker(); });
+    for (int i = 0; i < std::max(1, limits_.workers); ++i) worker_slots_.push_back(std::make_unique<Worker>());
+    for (auto& w : worker_slots_) {
+        Worker* wp = w.get();
+        workers_.emplace_back([this, wp] { worker(*wp); });
+    }
     for (auto& l : loops_) {
         Loop* lp = l.get();
         lp->th = std::thread([lp] { lp->run(); });
@@ -717,13 +721,16 @@ bool HttpServer::start() {
 void HttpServer::wait() {
     for (auto& l : loops_)
         if (l->th.joinable()) l->th.join();
+    std::vector<Worker*> asleep;
     {
         std::lock_guard<std::mutex> lk(task_mu_);
         workers_stop_ = true;
+        asleep.swap(idle_);
     }
-    task_cv_.notify_all();
+    for (Worker* w : asleep) w->wake.post();  // no task: the thread ends
     for (auto& w : workers_) w.join();
     workers_.clear();
+    worker_slots_.clear();
     {
         std::lock_guard<std::mutex> lk(loops_mu_);
         loops_.clear();
@@ -742,40 +749,62 @@ void HttpServer::stop() {
 }
 
 void HttpServer::submit(Task t) {
+    Worker* w = nullptr;
     {
         std::lock_guard<std::mutex> lk(task_mu_);
-        tasks_.push_back(std::move(t));
+        if (idle_.empty()) {
+            tasks_.push_back(std::move(t));
+            return;
+        }
+        w = idle_.back();
+        idle_.pop_back();
+        w->task.emplace(std::move(t));
     }
-    task_cv_.notify_one();
+    w->wake.post();
 }
 
-void HttpServer::worker() {
+void HttpServer::worker(Worker& me) {
     pthread_setname_np(pthread_self(), "zb-route");
     for (;;) {
-        std::unique_lock<std::mutex> lk(task_mu_);
-        task_cv_.wait(lk, [this] { return workers_stop_ || !tasks_.empty(); });
-        if (tasks_.empty()) return;
-        Task t = std::move(tasks_.front());
-        tasks_.pop_front();
-        lk.unlock();
-        Response res;
-        bool routed = false;
-        try {
-            routed = router_.route(t.req, res);
-        } catch (...) {
-            res = Response{};
-            res.status = 500;
-            if (refusal_) refusal_(500, res);
-            routed = true;
+        {
+            std::unique_lock<std::mutex> lk(task_mu_);
+            if (!tasks_.empty()) {
+                Task t = std::move(tasks_.front());
+                tasks_.pop_front();
+                lk.unlock();
+                run_task(t);
+                continue;
+            }
+            if (workers_stop_) return;
+            me.task.reset();
+            idle_.push_back(&me);
         }
-        if (!routed) {
-            res.status = 404;
-            if (refusal_) refusal_(404, res);
-        } else if (res.status >= 400 && res.body.empty() && refusal_) {
-            refusal_(res.status, res);
-        }
-        answer(t, res);
+        me.wake.wait();
+        if (!me.task) return;  // woken to end
+        Task t = std::move(*me.task);
+        me.task.reset();
+        run_task(t);
     }
+}
+
+void HttpServer::run_task(Task& t) {
+    Response res;
+    bool routed = false;
+    try {
+        routed = router_.route(t.req, res);
+    } catch (...) {
+        res = Response{};
+        res.status = 500;
+        if (refusal_) refusal_(500, res);
+        routed = true;
+    }
+    if (!routed) {
+        res.status = 404;
+        if (refusal_) refusal_(404, res);
+    } else if (res.status >= 400 && res.body.empty() && refusal_) {
+        refusal_(res.status, res);
+    }
+    answer(t, res);
 }
 
 void HttpServer::answer(const Task& t, Response& res) {

@@ -17,11 +17,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "server/gate.h"
 #include "server/http.h"
 
 namespace zb::server {
@@ -84,7 +86,14 @@ private:
         bool http10;
         Clock::time_point start;
     };
-    void worker();
+    // A route thread: it sleeps on its own signal while idle, and a request is handed to it
+    // directly (the most recently idle thread first, its caches still warm).
+    struct Worker {
+        Signal wake;
+        std::optional<Task> task;  // set, under task_mu_, before `wake` is posted
+    };
+    void worker(Worker& me);
+    void run_task(Task& t);
     void submit(Task t);
     // The answer's bytes on the wire.
     static std::string serialize(const Response& res, bool keep_alive, bool http10);
@@ -105,10 +114,11 @@ private:
     std::unordered_map<std::string, int> per_address_;
 
     std::mutex task_mu_;
-    std::condition_variable task_cv_;
-    std::deque<Task> tasks_;
+    std::deque<Task> tasks_;      // requests no route thread was idle for
+    std::vector<Worker*> idle_;   // route threads asleep, the last to sleep at the back
     bool workers_stop_ = false;
 
+    std::vector<std::unique_ptr<Worker>> worker_slots_;
     std::vector<std::thread> workers_;
     std::mutex loops_mu_;
     std::vector<std::unique_ptr<Loop>> loops_;

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zb::server {
 
 bool RateLimiter::take(const std::string& key, double now, int* retry_after) {
-    std::lock_guard<std::mutex> lk(mu_);
-    if (now - last_sweep_ > 60) {
-        last_sweep_ = now;
+    Part& part = parts_[std::hash<std::string>{}(key) % PARTS];
+    std::lock_guard<std::mutex> lk(part.mu);
+    if (now - part.last_sweep > 60) {
+        part.last_sweep = now;
         const double full_after = burst_ / std::max(rate_, 1e-9);
-        std::erase_if(buckets_, [&](const auto& kv) { return now - kv.second.at > full_after; });
+        std::erase_if(part.buckets, [&](const auto& kv) { return now - kv.second.at > full_after; });
     }
-    auto [it, fresh] = buckets_.try_emplace(key, Bucket{burst_, now});
+    auto [it, fresh] = part.buckets.try_emplace(key, Bucket{burst_, now});
     Bucket& b = it->second;
     if (!fresh) {
         b.level = std::min(burst_, b.level + std::max(0.0, now - b.at) * rate_);
@@ -27,8 +29,12 @@ bool RateLimiter::take(const std::string& key, double now, int* retry_after) {
 }
 
 size_t RateLimiter::size() const {
-    std::lock_guard<std::mutex> lk(mu_);
-    return buckets_.size();
+    size_t n = 0;
+    for (const Part& p : parts_) {
+        std::lock_guard<std::mutex> lk(p.mu);
+        n += p.buckets.size();
+    }
+    return n;
 }
 
 }  // namespace zb::server

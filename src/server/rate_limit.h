@@ -1,7 +1,9 @@
 #pragma once
 // Token buckets by key (a player, an address): each holds up to `burst` requests and refills at
 // `rate` a second. Buckets that have refilled completely are forgotten now and then, so the
-// table stays as small as the set of recent callers.
+// table stays as small as the set of recent callers. Every request takes from one, so the table
+// is split in parts by key, each with its own lock: callers of different keys rarely meet.
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -24,10 +26,14 @@ private:
         double level;
         double at;
     };
+    struct Part {
+        mutable std::mutex mu;
+        std::unordered_map<std::string, Bucket> buckets;
+        double last_sweep = 0;
+    };
+    static constexpr size_t PARTS = 16;
     double rate_, burst_;
-    mutable std::mutex mu_;
-    std::unordered_map<std::string, Bucket> buckets_;
-    double last_sweep_ = 0;
+    std::array<Part, PARTS> parts_;
 };
 
 }  // namespace zb::server

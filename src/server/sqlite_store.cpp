@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <future>
 #include <unordered_map>
 
 #include "platform/core/crypto.h"
+#include "server/gate.h"
 #include "server/sqlite_conn.h"
 
 namespace zb::server {
@@ -154,7 +154,8 @@ int64_t unix_now() {
 
 struct SqliteStore::Pending {
     Job job;
-    std::promise<bool> done;
+    bool committed = false;  // set before the gate opens
+    Gate done;
 };
 
 SqliteStore::Lease::Lease(SqliteStore* s, std::unique_ptr<Conn> c) : s_(s), c_(std::move(c)) {}
@@ -189,6 +190,11 @@ std::unique_ptr<SqliteStore::Conn> SqliteStore::open_conn(bool writer) {
 }
 
 SqliteStore::SqliteStore(const std::string& path) : path_(path) {
+    // SQLite counts every allocation under one process-wide lock unless told not to; the route
+    // threads' reads and the writer would queue on it. It can only be said before the library
+    // starts (later it is refused, harmlessly).
+    static const int no_memory_status = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)no_memory_status;
     if (!create_private(path_, &error_)) return;
     writer_conn_ = open_conn(true);
     if (!writer_conn_) return;
@@ -282,15 +288,16 @@ SqliteStore::Lease SqliteStore::lease() {
 }
 
 bool SqliteStore::write(Job job) {
-    Pending p{std::move(job), {}};
-    std::future<bool> f = p.done.get_future();
+    Pending p;
+    p.job = std::move(job);
     {
         std::lock_guard<std::mutex> lk(qmu_);
         if (stopping_ || !ok_) return false;
         queue_.push_back(&p);
     }
     qcv_.notify_one();
-    return f.get();
+    p.done.wait();
+    return p.committed;
 }
 
 void SqliteStore::writer_loop() {
@@ -355,7 +362,10 @@ void SqliteStore::waker_loop() {
             batch.swap(to_wake_);
         }
         for (Woken& w : batch)
-            for (Pending* p : w.group) p->done.set_value(w.committed);
+            for (Pending* p : w.group) {
+                p->committed = w.committed;
+                p->done.open();
+            }
     }
 }
 

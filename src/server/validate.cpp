@@ -1,6 +1,7 @@
 #include "server/validate.h"
 
 #include <mutex>
+#include <shared_mutex>
 
 #include "data/name_rules.h"
 #include "data/utf8.h"
@@ -9,12 +10,14 @@
 namespace zb::server {
 
 namespace {
-// The name rules keep class-wide lists and build their match sets lazily: one lock keeps the
-// request threads from building or replacing them at the same time.
-std::mutex& names_mu() {
-    static std::mutex m;
+// The name rules keep class-wide lists and build their match sets lazily. Every submission checks
+// a name, so the checks share the lock; building or replacing the sets takes it alone, and the
+// sets are built there, never by a check.
+std::shared_mutex& names_mu() {
+    static std::shared_mutex m;
     return m;
 }
+bool names_ready = false;  // the match sets are built (under names_mu)
 bool is_bidi(uint32_t c) {
     return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
@@ -46,15 +49,29 @@ std::optional<std::string> accept_name(std::string_view raw) {
     if (raw.size() > 256) return std::nullopt;
     std::string name = NameRules::clean(strip_bidi(raw));
     if (utf8::length(name) > static_cast<size_t>(NameRules::MAX_LEN)) return std::nullopt;
-    std::lock_guard<std::mutex> lk(names_mu());
-    if (!NameRules::check(name).empty()) return std::nullopt;
-    return name;
+    for (;;) {
+        {
+            std::shared_lock<std::shared_mutex> lk(names_mu());
+            if (names_ready) {
+                if (!NameRules::check(name).empty()) return std::nullopt;
+                return name;
+            }
+        }
+        std::unique_lock<std::shared_mutex> lk(names_mu());
+        NameRules::prepare();
+        names_ready = true;
+    }
 }
 
 void set_live_word_lists(const std::vector<std::string>& words, const std::vector<std::string>& parts) {
-    std::lock_guard<std::mutex> lk(names_mu());
-    if (words == NameRules::extra_words() && parts == NameRules::extra_parts()) return;
-    NameRules::set_extra(words, parts, false);
+    {
+        std::shared_lock<std::shared_mutex> lk(names_mu());
+        if (names_ready && words == NameRules::extra_words() && parts == NameRules::extra_parts()) return;
+    }
+    std::unique_lock<std::shared_mutex> lk(names_mu());
+    if (words != NameRules::extra_words() || parts != NameRules::extra_parts()) NameRules::set_extra(words, parts, false);
+    NameRules::prepare();
+    names_ready = true;
 }
 
 bool plain_id(std::string_view s, size_t max) { return all_of(s, 1, max, lower_or_digit); }

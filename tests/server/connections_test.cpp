@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "server/http.h"
 #include "support/server_api.h"
 
 using testsupport::Answer;
@@ -296,4 +297,59 @@ TEST(ServerConnections, ARequestRefusedBeforeRoutingIsLoggedWithWhatIsKnown) {
         EXPECT_LT(std::atof(line.c_str() + ms_at + 1), 1000.0) << line;
     }
     EXPECT_EQ(seen, 2) << log;
+}
+
+// The router tells paths apart by their plain beginnings before it runs an expression: a path
+// must still match the whole pattern, an optional last character stays optional, and the first
+// route that matches wins.
+TEST(ServerRouter, PathsMatchTheWholePatternWhateverItBeginsWith) {
+    zb::server::Router router;
+    std::string hit;
+    auto mark = [&hit](const char* name) {
+        return [&hit, name](const zb::server::Request& req, zb::server::Response&) {
+            hit = name;
+            for (size_t i = 1; i < req.matches.size(); ++i) hit += ":" + req.matches[i];
+        };
+    };
+    router.Post("/backend/identify", mark("identify"));
+    router.Post(R"(/backend/boards/([a-z_]{1,16})/entries)", mark("board"));
+    router.Get(R"(/backend/saves/?)", mark("saves"));
+    router.Patch(R"(/backend/saves/([0-9]{1,18}))", mark("save"));
+    router.Get("/update", mark("update"));
+    const struct {
+        const char* method;
+        const char* path;
+        const char* want;  // "" when no route takes it
+    } cases[] = {
+        {"POST", "/backend/identify", "identify"},
+        {"POST", "/backend/identify/", ""},
+        {"POST", "/backend/identif", ""},
+        {"GET", "/backend/identify", ""},
+        {"POST", "/backend/boards/score/entries", "board:score"},
+        {"POST", "/backend/boards/weekly/entries", "board:weekly"},
+        {"POST", "/backend/boards/Score/entries", ""},
+        {"POST", "/backend/boards//entries", ""},
+        {"POST", "/backend/boards/score/entries/x", ""},
+        {"POST", "/backend/board/score/entries", ""},
+        {"GET", "/backend/saves", "saves"},
+        {"GET", "/backend/saves/", "saves"},
+        {"GET", "/backend/save", ""},
+        {"GET", "/backend/savesx", ""},
+        {"PATCH", "/backend/saves/42", "save:42"},
+        {"PATCH", "/backend/saves/", ""},
+        {"PATCH", "/backend/saves/4x", ""},
+        {"GET", "/update", "update"},
+        {"GET", "/updates", ""},
+        {"GET", "/", ""},
+    };
+    for (const auto& c : cases) {
+        zb::server::Request req;
+        req.method = c.method;
+        req.path = c.path;
+        zb::server::Response res;
+        hit.clear();
+        const bool routed = router.route(req, res);
+        EXPECT_EQ(routed, *c.want != 0) << c.method << " " << c.path;
+        EXPECT_EQ(hit, c.want) << c.method << " " << c.path;
+    }
 }
