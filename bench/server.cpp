@@ -11,19 +11,28 @@
 // IdleThenNew/1000: 1,000 keep-alive connections each make one request and stay open, idle; then
 //   new clients, one after another, each open a connection and ask for /update: their latency
 //   (p99 must stay under 50 ms), and how many of the idle connections are still served after.
-// Submissions/C: C keep-alive connections (a thread each) send leaderboard submissions for a
-//   fixed time: submissions a second, latency percentiles, connections that got no answer at all,
-//   and the writes per commit the server reports when it stops.
+// Submissions/C: C keep-alive connections (driven by a few client threads on epoll) send
+//   leaderboard submissions for a fixed time: submissions a second, latency percentiles,
+//   connections that got no answer at all, and the writes per commit the server reports when it
+//   stops.
 // Kill9/C: the same load, the server killed with SIGKILL in the middle of it and started again on
 //   the same database; every submission answered as accepted must be there ("lost" must be 0).
 // Rank: a board of 100,000 players; the own-row read of the top player and of the last one (rank
 //   100,000) in turn on one connection, the first page of 100 rows, then 24 writers beside 8
 //   readers of the last player's row.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -209,66 +218,240 @@ struct LoadResult {
     std::vector<double> latencies_ms;
 };
 
-// `conns` connections, a thread each, each walking its own players in turn with rising scores,
-// for `ms` milliseconds or until `stop`. Each connection is opened (one unscored request) before
-// the clock starts: connection set-up is not what is measured; one that gets no answer to that
-// within 10 s still takes part.
+// One connection of the load: it walks its own players in turn with rising scores, one request
+// at a time, the next sent as soon as the answer is in.
+struct LoadConn {
+    int fd = -1;
+    bool connecting = false;
+    size_t first = 0, k = 0;  // its first player, and the next to send for
+    Player* p = nullptr;      // the player of the request under way
+    int64_t score = 0;
+    std::string out, in;
+    size_t out_off = 0;
+    Clock::time_point sent{}, retry_at{};
+    bool answered = false;  // has had an answer at all
+    bool scored = false;    // the request under way counts (the first, unscored, does not)
+    bool busy = false;      // a request is under way
+};
+
+int open_nonblocking(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// `conns` keep-alive connections driven by a few client threads on epoll (a thread per 64
+// connections, at most 8): hundreds of client threads would take the machine's scheduler from
+// the server they measure, and make every answer pay for waking one. Each connection walks its
+// own players in turn with rising scores, for `ms` milliseconds or until `stop`. Each is opened
+// (one unscored request) before the clock starts: connection set-up is not what is measured;
+// one that gets no answer to that within 10 s still takes part. A connection that fails is
+// opened again 5 ms later, with the next player.
 LoadResult run_load(int port, std::vector<Player>& players, int conns, double ms, std::atomic<bool>& stop,
                     std::atomic<bool>* started = nullptr) {
     LoadResult out;
     std::mutex mu;
+    const int nthreads = std::clamp(conns / 64, 1, 8);
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
     std::vector<std::thread> ts;
-    for (int t = 0; t < conns; ++t)
+    for (int t = 0; t < nthreads; ++t)
         ts.emplace_back([&, t] {
-            httplib::Client cli("127.0.0.1", port);
-            cli.set_keep_alive(true);
-            cli.set_connection_timeout(2);
-            cli.set_read_timeout(10);
-            bool answered = static_cast<bool>(cli.Get("/update"));
-            ++ready;
-            while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const int ep = ::epoll_create1(EPOLL_CLOEXEC);
+            std::vector<LoadConn> cs;
+            for (int i = t; i < conns; i += nthreads) {
+                LoadConn c;
+                c.first = c.k = static_cast<size_t>(i);
+                cs.push_back(std::move(c));
+            }
             std::vector<double> lat;
             int64_t accepted = 0, refused = 0, failed = 0, sent = 0;
-            size_t k = static_cast<size_t>(t);
-            const auto t0 = Clock::now();
-            while (!stop && ms_since(t0) < ms) {
-                Player& p = players[k];
-                k += static_cast<size_t>(conns);
-                if (k >= players.size()) k = static_cast<size_t>(t);
-                const int64_t score = ++p.next;
-                const std::string body = entry_body(score, k);
-                const auto s = Clock::now();
-                auto r = cli.Post("/backend/boards/score/entries", headers(p.token), body, "application/json");
-                const double took = ms_since(s);
-                ++sent;
-                if (!r) {
+            bool measuring = false;
+            Clock::time_point t0{};
+            auto watch = [&](size_t i, uint32_t ev, bool add) {
+                epoll_event e{};
+                e.events = ev;
+                e.data.u64 = i;
+                ::epoll_ctl(ep, add ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, cs[i].fd, &e);
+            };
+            auto drop = [&](size_t i, bool count) {
+                LoadConn& c = cs[i];
+                if (c.fd >= 0) ::close(c.fd);  // closing takes it out of the epoll set
+                c.fd = -1;
+                if (count && c.scored) {
                     ++failed;
-                    if (stop) break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    continue;
+                    ++sent;
                 }
-                answered = true;
-                lat.push_back(took);
-                if (r->status == 200) {
-                    ++accepted;
-                    int64_t cur = p.accepted.load();
-                    while (cur < score && !p.accepted.compare_exchange_weak(cur, score)) {
+                c.scored = false;
+                c.busy = false;
+                c.retry_at = Clock::now() + std::chrono::milliseconds(5);
+            };
+            auto flush = [&](size_t i) {
+                LoadConn& c = cs[i];
+                while (c.out_off < c.out.size()) {
+                    const ssize_t n = ::send(c.fd, c.out.data() + c.out_off, c.out.size() - c.out_off, MSG_NOSIGNAL);
+                    if (n > 0) {
+                        c.out_off += static_cast<size_t>(n);
+                        continue;
                     }
-                } else {
-                    ++refused;
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return watch(i, EPOLLIN | EPOLLOUT, false);
+                    return drop(i, true);
                 }
+                watch(i, EPOLLIN, false);
+            };
+            // The next request on connection i: the unscored one until the clock runs.
+            auto next = [&](size_t i) {
+                LoadConn& c = cs[i];
+                c.in.clear();
+                c.out_off = 0;
+                if (!measuring) {
+                    c.scored = false;
+                    c.out = "GET /update HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+                } else {
+                    c.p = &players[c.k];
+                    c.k += static_cast<size_t>(conns);
+                    if (c.k >= players.size()) c.k = c.first;
+                    c.score = ++c.p->next;
+                    const std::string body = entry_body(c.score, c.k);
+                    c.scored = true;
+                    c.out = "POST /backend/boards/score/entries HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                            "\r\nX-Backend-Key: " + ServerRun::KEY + "\r\nAuthorization: Bearer " + c.p->token +
+                            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                            "\r\n\r\n" + body;
+                }
+                c.sent = Clock::now();
+                c.busy = true;
+                flush(i);
+            };
+            auto open = [&](size_t i) {
+                LoadConn& c = cs[i];
+                c.fd = open_nonblocking(port);
+                if (c.fd < 0) {
+                    c.retry_at = Clock::now() + std::chrono::milliseconds(5);
+                    if (measuring) {
+                        ++failed;
+                        ++sent;
+                    }
+                    return;
+                }
+                c.connecting = true;
+                watch(i, EPOLLOUT, true);
+            };
+            // An answer is whole: its status counted, the next request sent.
+            auto answer = [&](size_t i) {
+                LoadConn& c = cs[i];
+                const size_t head = c.in.find("\r\n\r\n");
+                if (head == std::string::npos) return;
+                const size_t cl = c.in.find("Content-Length: ");
+                const size_t len = cl == std::string::npos || cl > head ? 0 : std::strtoul(c.in.c_str() + cl + 16, nullptr, 10);
+                if (c.in.size() < head + 4 + len) return;
+                const int status = c.in.size() > 12 ? std::atoi(c.in.c_str() + 9) : 0;
+                const bool closing = c.in.find("Connection: close") < head;
+                c.answered = true;
+                c.busy = false;
+                if (c.scored) {
+                    ++sent;
+                    lat.push_back(ms_since(c.sent));
+                    if (status == 200) {
+                        ++accepted;
+                        int64_t cur = c.p->accepted.load();
+                        while (cur < c.score && !c.p->accepted.compare_exchange_weak(cur, c.score)) {
+                        }
+                    } else {
+                        ++refused;
+                    }
+                }
+                c.scored = false;
+                if (closing) {
+                    drop(i, false);
+                    c.retry_at = Clock::now();
+                    return;
+                }
+                if (measuring) next(i);
+            };
+            auto serve = [&](int timeout_ms) {
+                epoll_event evs[256];
+                const int n = ::epoll_wait(ep, evs, 256, timeout_ms);
+                for (int e = 0; e < n; ++e) {
+                    const size_t i = evs[e].data.u64;
+                    LoadConn& c = cs[i];
+                    if (c.fd < 0) continue;
+                    if (c.connecting) {
+                        int err = 0;
+                        socklen_t len = sizeof err;
+                        ::getsockopt(c.fd, SOL_SOCKET, SO_ERROR, &err, &len);
+                        if (err != 0) {
+                            const bool counted = measuring;
+                            drop(i, false);
+                            if (counted) {
+                                ++failed;
+                                ++sent;
+                            }
+                            continue;
+                        }
+                        c.connecting = false;
+                        next(i);
+                        continue;
+                    }
+                    if (evs[e].events & EPOLLOUT) flush(i);
+                    if (c.fd < 0 || !(evs[e].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) continue;
+                    char buf[4096];
+                    for (;;) {
+                        const ssize_t r = ::recv(c.fd, buf, sizeof buf, 0);
+                        if (r > 0) {
+                            c.in.append(buf, static_cast<size_t>(r));
+                            continue;
+                        }
+                        if (r < 0 && errno == EINTR) continue;
+                        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+                        drop(i, true);
+                        break;
+                    }
+                    if (c.fd >= 0) answer(i);
+                }
+                const Clock::time_point now = Clock::now();
+                for (size_t i = 0; i < cs.size(); ++i)
+                    if (cs[i].fd < 0 && now >= cs[i].retry_at && (measuring || !cs[i].answered)) open(i);
+            };
+            // Every connection opened and answered once (or 10 s gone), then the clock.
+            for (size_t i = 0; i < cs.size(); ++i) open(i);
+            const auto warm = Clock::now();
+            while (ms_since(warm) < 10000 &&
+                   !std::all_of(cs.begin(), cs.end(), [](const LoadConn& c) { return c.answered; }))
+                serve(5);
+            ++ready;
+            while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            measuring = true;
+            t0 = Clock::now();
+            for (size_t i = 0; i < cs.size(); ++i)
+                if (cs[i].fd >= 0 && !cs[i].connecting && !cs[i].busy) next(i);
+            while (!stop && ms_since(t0) < ms) serve(5);
+            int unanswered = 0;
+            for (LoadConn& c : cs) {
+                if (!c.answered) ++unanswered;
+                if (c.fd >= 0) ::close(c.fd);
             }
+            ::close(ep);
             std::lock_guard<std::mutex> lk(mu);
             out.sent += sent;
             out.accepted += accepted;
             out.refused += refused;
             out.failed += failed;
-            out.unanswered += answered ? 0 : 1;
+            out.unanswered += unanswered;
             out.latencies_ms.insert(out.latencies_ms.end(), lat.begin(), lat.end());
         });
-    while (ready < conns) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (ready < nthreads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto t0 = Clock::now();
     go = true;
     if (started) *started = true;

@@ -706,7 +706,9 @@ bool HttpServer::start() {
             loops_.push_back(std::move(l));
         }
     }
-    for (int i = 0; i < std::max(1, limits_.workers); ++i) worker_slots_.push_back(std::make_unique<Worker>());
+    int threads = limits_.threads;
+    if (threads <= 0) threads = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    for (int i = 0; i < threads; ++i) worker_slots_.push_back(std::make_unique<Worker>());
     for (auto& w : worker_slots_) {
         Worker* wp = w.get();
         workers_.emplace_back([this, wp] { worker(*wp); });
@@ -723,14 +725,18 @@ void HttpServer::wait() {
         if (l->th.joinable()) l->th.join();
     std::vector<Worker*> asleep;
     {
-        std::lock_guard<std::mutex> lk(task_mu_);
+        std::lock_guard<BusyMutex> lk(task_mu_);
         workers_stop_ = true;
         asleep.swap(idle_);
     }
-    for (Worker* w : asleep) w->wake.post();  // no task: the thread ends
+    for (Worker* w : asleep) w->wake.post();  // nothing to run: the thread ends
     for (auto& w : workers_) w.join();
     workers_.clear();
     worker_slots_.clear();
+    for (auto& f : fibers_) fibers::free_stack(*f);
+    fibers_.clear();
+    spare_.clear();
+    made_ = 0;
     {
         std::lock_guard<std::mutex> lk(loops_mu_);
         loops_.clear();
@@ -748,42 +754,109 @@ void HttpServer::stop() {
         if (l) l->notify();
 }
 
+void HttpServer::wake_one_locked(Worker** out) {
+    if (idle_.empty()) return;
+    *out = idle_.back();
+    idle_.pop_back();
+}
+
 void HttpServer::submit(Task t) {
     Worker* w = nullptr;
     {
-        std::lock_guard<std::mutex> lk(task_mu_);
-        if (idle_.empty()) {
-            tasks_.push_back(std::move(t));
-            return;
-        }
-        w = idle_.back();
-        idle_.pop_back();
-        w->task.emplace(std::move(t));
+        std::lock_guard<BusyMutex> lk(task_mu_);
+        tasks_.push_back(std::move(t));
+        wake_one_locked(&w);
     }
-    w->wake.post();
+    if (w) w->wake.post();
+}
+
+void HttpServer::resume(RouteFiber* f) {
+    Worker* w = nullptr;
+    {
+        std::lock_guard<BusyMutex> lk(task_mu_);
+        ready_.push_back(f);
+        wake_one_locked(&w);
+    }
+    if (w) w->wake.post();
+}
+
+void HttpServer::route_body(Fiber& f) {
+    RouteFiber& rf = static_cast<RouteFiber&>(f);
+    try {
+        rf.server->run_task(*rf.task);
+    } catch (...) {
+        // Nothing may leave a fiber's body; an answer that could not be made leaves the
+        // connection to its deadlines.
+    }
+    rf.task.reset();
+}
+
+void HttpServer::route_ready(Fiber& f) {
+    RouteFiber& rf = static_cast<RouteFiber&>(f);
+    rf.server->resume(&rf);
 }
 
 void HttpServer::worker(Worker& me) {
     pthread_setname_np(pthread_self(), "zb-route");
+    const size_t STACK = 1 << 20;  // what a route may use; pages are taken only as it does
+    const size_t most = static_cast<size_t>(std::max(1, limits_.workers));
     for (;;) {
+        RouteFiber* f = nullptr;
+        std::optional<Task> task;
+        bool make = false;
         {
-            std::unique_lock<std::mutex> lk(task_mu_);
-            if (!tasks_.empty()) {
-                Task t = std::move(tasks_.front());
+            std::unique_lock<BusyMutex> lk(task_mu_);
+            // Routes under way go first: they hold their requests' connections.
+            if (!ready_.empty()) {
+                f = ready_.front();
+                ready_.pop_front();
+            } else if (!tasks_.empty() && (!spare_.empty() || made_ < most)) {
+                if (!spare_.empty()) {
+                    f = spare_.back();
+                    spare_.pop_back();
+                } else {
+                    ++made_;
+                    make = true;
+                }
+                task.emplace(std::move(tasks_.front()));
                 tasks_.pop_front();
+            } else {
+                if (workers_stop_ && ready_.empty()) return;
+                idle_.push_back(&me);
                 lk.unlock();
-                run_task(t);
+                me.wake.wait();
                 continue;
             }
-            if (workers_stop_) return;
-            me.task.reset();
-            idle_.push_back(&me);
         }
-        me.wake.wait();
-        if (!me.task) return;  // woken to end
-        Task t = std::move(*me.task);
-        me.task.reset();
-        run_task(t);
+        if (make) {
+            auto fresh = std::make_unique<RouteFiber>();
+            if (!fibers::make_stack(*fresh, STACK)) {
+                // No memory for a stack: the route runs on this thread, which then waits with it.
+                {
+                    std::lock_guard<BusyMutex> lk(task_mu_);
+                    --made_;
+                }
+                run_task(*task);
+                continue;
+            }
+            fresh->server = this;
+            fresh->ready = &HttpServer::route_ready;
+            f = fresh.get();
+            std::lock_guard<BusyMutex> lk(task_mu_);
+            fibers_.push_back(std::move(fresh));
+        }
+        if (task) {
+            f->task = std::move(task);
+            fibers::reset(*f, &HttpServer::route_body);
+        }
+        fibers::run(*f);
+        if (f->finished) {
+            std::lock_guard<BusyMutex> lk(task_mu_);
+            spare_.push_back(f);
+        } else if (Gate* g = f->waiting_at) {
+            f->waiting_at = nullptr;
+            if (!g->hold(*f)) resume(f);  // it opened before the fiber was off its stack
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // zarbad-server's HTTP/1.1 side: a few event loops (epoll) hold every connection, read requests
-// and write answers, and a pool of route threads runs the routes. A connection holds a thread
-// only while a route runs for it, so idle phones, slow links and silent sockets cost a socket and
-// a buffer each, never a thread; a route that waits for its group commit holds its thread, and
-// the pool is large enough that many such waits make one commit.
+// and write answers, and the routes run on fibers carried by a thread per core. Idle phones,
+// slow links and silent sockets cost a socket and a buffer each, never a thread or a fiber; a
+// route that waits for its group commit holds only its fiber, so hundreds of such waits make one
+// commit while the threads go on with other requests.
 //
 // What a client may do is bounded: the head and the body of a request have their sizes, a
 // request must arrive whole within a time from its first byte (a byte a second does not keep a
@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/fiber.h"
 #include "server/gate.h"
 #include "server/http.h"
 
@@ -33,7 +34,8 @@ struct HttpLimits {
     size_t max_head = 16 * 1024;   // bytes of the request line and headers (431 beyond)
     size_t max_target = 8 * 1024;  // bytes of the request target (414 beyond)
     int io_threads = 0;            // event loops; 0: one per four cores, 1 to 4
-    int workers = 512;             // route threads (a write waits for its commit on one)
+    int workers = 512;             // routes under way at once, each on a fiber (a write waits on one)
+    int threads = 0;               // threads that run the routes' fibers; 0: one per core, at least 4
     int per_address = 64;          // connections one address may hold at once (429 beyond)
     int max_connections = 0;       // connections in all; 0: from the process's file limit (503 beyond)
     int first_request_ms = 5000;   // a new connection's first request must begin within
@@ -86,15 +88,24 @@ private:
         bool http10;
         Clock::time_point start;
     };
-    // A route thread: it sleeps on its own signal while idle, and a request is handed to it
-    // directly (the most recently idle thread first, its caches still warm).
+    // A thread that runs routes: it sleeps on its own signal while there is nothing to run, and
+    // is woken when a request or a fiber that waited becomes ready (the most recently idle
+    // thread first, its caches still warm).
     struct Worker {
         Signal wake;
-        std::optional<Task> task;  // set, under task_mu_, before `wake` is posted
+    };
+    // A route under way: its request, on a fiber of its own.
+    struct RouteFiber : Fiber {
+        HttpServer* server = nullptr;
+        std::optional<Task> task;
     };
     void worker(Worker& me);
     void run_task(Task& t);
     void submit(Task t);
+    void resume(RouteFiber* f);  // a fiber whose wait is over
+    void wake_one_locked(Worker** out);  // under task_mu_: takes an idle thread to post, if any
+    static void route_body(Fiber& f);
+    static void route_ready(Fiber& f);
     // The answer's bytes on the wire.
     static std::string serialize(const Response& res, bool keep_alive, bool http10);
     void answer(const Task& t, Response& res);
@@ -113,9 +124,13 @@ private:
     std::mutex addr_mu_;
     std::unordered_map<std::string, int> per_address_;
 
-    std::mutex task_mu_;
-    std::deque<Task> tasks_;      // requests no route thread was idle for
-    std::vector<Worker*> idle_;   // route threads asleep, the last to sleep at the back
+    BusyMutex task_mu_;
+    std::deque<Task> tasks_;             // requests waiting for a fiber
+    std::deque<RouteFiber*> ready_;      // fibers whose wait is over
+    std::vector<RouteFiber*> spare_;     // fibers done with their route, stacks kept
+    std::vector<std::unique_ptr<RouteFiber>> fibers_;  // every fiber made
+    size_t made_ = 0;                    // fibers made or being made (at most limits_.workers)
+    std::vector<Worker*> idle_;          // threads asleep, the last to sleep at the back
     bool workers_stop_ = false;
 
     std::vector<std::unique_ptr<Worker>> worker_slots_;

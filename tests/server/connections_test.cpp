@@ -8,10 +8,14 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "server/gate.h"
 #include "server/http.h"
+#include "server/http_server.h"
 #include "support/server_api.h"
 
 using testsupport::Answer;
@@ -352,4 +356,86 @@ TEST(ServerRouter, PathsMatchTheWholePatternWhateverItBeginsWith) {
         EXPECT_EQ(routed, *c.want != 0) << c.method << " " << c.path;
         EXPECT_EQ(hit, c.want) << c.method << " " << c.path;
     }
+}
+
+// Routes run on fibers: a route that waits (as a write waits for its commit) gives its thread
+// back. Here 64 routes wait at once on two threads while another request is answered, and then
+// gates are opened both long after their routes began to wait and at the very moment they do
+// (the race between a route leaving its thread and its gate opening).
+TEST(ServerFibers, RoutesWaitingOutnumberTheThreadsThatRunThem) {
+    using namespace zb::server;
+    std::mutex mu;
+    std::vector<Gate*> waiting;
+    size_t opened_at_once = 0;
+    bool open_at_once = false;
+    Router router;
+    router.Post("/wait", [&](const Request&, Response& res) {
+        Gate g;
+        bool now = false;
+        {
+            std::lock_guard<std::mutex> lk(mu);
+            if (open_at_once) now = true;
+            else waiting.push_back(&g);
+        }
+        if (now) {
+            // Opened from another thread while this route is on its way to wait.
+            std::thread([&g] { g.open(); }).detach();
+        }
+        g.wait();
+        res.set_content("{\"ok\":true}", "application/json");
+        if (now) {
+            std::lock_guard<std::mutex> lk(mu);
+            ++opened_at_once;
+        }
+    });
+    router.Get("/fast", [](const Request&, Response& res) { res.set_content("{}", "application/json"); });
+    HttpLimits limits;
+    limits.threads = 2;
+    limits.workers = 65;
+    limits.per_address = 1000;
+    HttpServer srv(router, limits);
+    const int port = srv.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(srv.start());
+    std::thread serving([&srv] { srv.wait(); });
+
+    const std::string WAIT = "POST /wait HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n";
+    constexpr int N = 64;
+    std::vector<std::unique_ptr<Raw>> conns;
+    for (int i = 0; i < N; ++i) {
+        conns.push_back(std::make_unique<Raw>(port));
+        ASSERT_TRUE(conns.back()->send(WAIT));
+    }
+    const auto t0 = Clock::now();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lk(mu);
+            if (waiting.size() == N) break;
+        }
+        ASSERT_LT(ms_since(t0), 10000) << "the routes did not all get to wait";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Raw fast(port);
+    ASSERT_TRUE(fast.send("GET /fast HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(status_of(fast.read(1, 5000)), 200) << "a request waited behind routes that wait";
+    for (auto& c : conns) EXPECT_EQ(Raw::count(c->read(1, 2)), 0);  // all still waiting
+    {
+        std::lock_guard<std::mutex> lk(mu);
+        for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) (*it)->open();
+        waiting.clear();
+        open_at_once = true;
+    }
+    for (auto& c : conns) EXPECT_EQ(status_of(c->read(1, 5000)), 200);
+
+    // Then each connection asks 20 more times, every gate opened as its route reaches it.
+    for (int round = 2; round <= 21; ++round) {
+        for (auto& c : conns) ASSERT_TRUE(c->send(WAIT));
+        for (auto& c : conns) ASSERT_EQ(Raw::count(c->read(round, 5000)), round);
+    }
+    {
+        std::lock_guard<std::mutex> lk(mu);
+        EXPECT_EQ(opened_at_once, size_t(20 * N));
+    }
+    srv.stop();
+    serving.join();
 }

@@ -1,0 +1,78 @@
+#include "server/fiber.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace zb::server::fibers {
+
+namespace {
+
+thread_local Fiber* running = nullptr;
+
+// The thread's own variable is read and written only through these, never inlined: a fiber that
+// goes on on another thread must not use the address the compiler found on the first.
+[[gnu::noinline]] void set_running(Fiber* f) { running = f; }
+
+void trampoline(unsigned lo, unsigned hi) {
+    Fiber* f = reinterpret_cast<Fiber*>((static_cast<uintptr_t>(hi) << 32) | static_cast<uintptr_t>(lo));
+    f->body(*f);
+    f->finished = true;
+    leave(*f);  // never comes back: the fiber is reset before it runs again
+}
+
+size_t page_size() {
+    const long p = ::sysconf(_SC_PAGESIZE);
+    return p > 0 ? static_cast<size_t>(p) : 4096;
+}
+
+}  // namespace
+
+[[gnu::noinline]] Fiber* current() { return running; }
+
+bool make_stack(Fiber& f, size_t bytes) {
+    const size_t page = page_size();
+    const size_t size = (bytes + page - 1) / page * page + page;
+    void* m = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (m == MAP_FAILED) return false;
+    if (::mprotect(m, page, PROT_NONE) != 0) {
+        ::munmap(m, size);
+        return false;
+    }
+    f.stack = m;
+    f.mapped = size;
+    return true;
+}
+
+void free_stack(Fiber& f) {
+    if (f.stack) ::munmap(f.stack, f.mapped);
+    f.stack = nullptr;
+    f.mapped = 0;
+}
+
+void reset(Fiber& f, void (*body)(Fiber&)) {
+    const size_t page = page_size();
+    ::getcontext(&f.ctx);
+    f.ctx.uc_stack.ss_sp = static_cast<char*>(f.stack) + page;
+    f.ctx.uc_stack.ss_size = f.mapped - page;
+    f.ctx.uc_link = nullptr;
+    const uintptr_t p = reinterpret_cast<uintptr_t>(&f);
+    ::makecontext(&f.ctx, reinterpret_cast<void (*)()>(trampoline), 2, static_cast<unsigned>(p & 0xffffffffu),
+                  static_cast<unsigned>(p >> 32));
+    f.body = body;
+    f.finished = false;
+    f.waiting_at = nullptr;
+}
+
+void run(Fiber& f) {
+    ucontext_t here;
+    f.host = &here;
+    set_running(&f);
+    ::swapcontext(&here, &f.ctx);
+    set_running(nullptr);
+}
+
+void leave(Fiber& f) { ::swapcontext(&f.ctx, f.host); }
+
+}  // namespace zb::server::fibers
