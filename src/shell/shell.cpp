@@ -44,16 +44,7 @@ namespace zb {
 namespace {
 // Every player-visible text of the shell itself.
 namespace txt {
-const char* const RETRY = "دوباره";
-const char* const HOME = "منو";
-const char* const RESUME = "ادامه";
-const char* const PAUSED = "مکث";
-const char* const BUSTED = "گرفتنت!";
-const char* const DROWNED = "غرق شدی!";
-const char* const REVIVE = "یه فرصت دیگه: ";
 const char* const DOLLAR = " دلار";
-const char* const SCORE = "امتیاز: ";
-const char* const NEW_BEST = "رکورد جدید!";
 const char* const MISSIONS_DONE = "مأموریت انجام شد! جایزه‌ت رو از منو بگیر";
 const char* const STEER_HINT_PORTRAIT = "برای فرمان، دکمه‌ی چپ یا راست پایین صفحه را نگه دار";
 const char* const STEER_HINT_LANDSCAPE = "برای فرمان، سمت چپ یا راست صفحه را نگه دار";

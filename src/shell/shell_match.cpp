@@ -125,7 +125,7 @@ void Main::_dev_match() {
         const LeagueStatus st = Online::read_league(status.data);
         start_match(MatchInfo{"league", st.week, 0, "", 0}, Online::match_config(status.data, st.ghosts));
     };
-    o->league_status([this, h, o, race, fail](OnlineResult r) {
+    o->league_status([h, o, race, fail](OnlineResult r) {
         if (!h.alive()) return;
         if (!r.ok) return fail("--league", r);
         const LeagueStatus st = Online::read_league(r.data);
