@@ -93,9 +93,9 @@ private:
     std::atomic<uint32_t> state_{NONE};
 };
 
-// A mutex for the short sections the route threads all pass through (the queue of routes to
-// run, the pool of reading connections): a thread that finds it taken spins a little before it
-// sleeps, since the holder is running and lets go within a few hundred instructions.
+// A mutex for a short section every thread that runs routes passes through (the queue of routes
+// to run): a thread that finds it taken spins a little before it sleeps, since the holder is
+// running and lets go within a few hundred instructions.
 class BusyMutex {
 public:
     BusyMutex() {

@@ -170,8 +170,8 @@ struct HttpServer::Conn {
     int fd = -1;
     std::string addr;
     bool counted = false;  // holds one of its address's places
-    // While Handling, the connection is the route thread's: the loop has it out of its epoll set
-    // and touches nothing of it; the route thread hands it back by setting the state.
+    // While Handling, the connection is its route's: the loop has it out of its epoll set
+    // and touches nothing of it; the route hands it back by setting the state.
     std::atomic<State> state{State::Reading};
     std::string in;
     std::string out;
@@ -199,7 +199,7 @@ struct HttpServer::Loop {
     std::unordered_map<uint64_t, std::unique_ptr<Conn>> conns;
     uint64_t next_id = 0;
     size_t index = 0;
-    std::atomic<size_t> outstanding{0};  // requests handed to the route threads and not yet back
+    std::atomic<size_t> outstanding{0};  // requests handed to the routes and not yet back
     bool accepting = false;
     bool stopped = false;
     Clock::time_point accept_paused_until{};
@@ -245,7 +245,7 @@ struct HttpServer::Loop {
         [[maybe_unused]] const ssize_t n = ::write(wake, &one, sizeof one);
     }
 
-    // An answer from a route thread. The loop is woken only by the first of a batch: it takes
+    // An answer from a route. The loop is woken only by the first of a batch: it takes
     // everything waiting when it wakes.
     void post(Done d) {
         bool first;
@@ -370,7 +370,7 @@ struct HttpServer::Loop {
         auto it = conns.find(id);
         if (it == conns.end()) return;
         Conn& c = *it->second;
-        // A route thread handing a connection back puts it in the set a moment before it says so.
+        // A route handing a connection back puts it in the set a moment before it says so.
         if (c.state == Conn::State::Handling) return;
         if (events & EPOLLERR) return close_conn(id);
         if ((events & EPOLLOUT) && !c.out.empty()) {
@@ -426,7 +426,7 @@ struct HttpServer::Loop {
         }
     }
 
-    // Works on the bytes read: a whole request goes to a route thread. False when the connection
+    // Works on the bytes read: a whole request goes to a route. False when the connection
     // was closed.
     bool parse(Conn& c) {
         if (c.state != Conn::State::Reading || c.in.empty()) return true;

@@ -66,7 +66,7 @@ public:
 
     // Binds and listens; the port taken (a free one for port 0), or -1.
     int bind(const std::string& host, int port);
-    // Starts the loops and the route threads (false when it could not): from then on it serves.
+    // Starts the loops and the threads that run the routes (false when it could not): from then on it serves.
     bool start();
     // Returns once stop() has taken effect and every request under way is answered.
     void wait();
@@ -81,7 +81,7 @@ private:
     friend struct Loop;
     struct Task {
         Loop* loop;
-        Conn* conn_ptr;  // the route thread's until the answer is handed back
+        Conn* conn_ptr;  // the route's until the answer is handed back
         uint64_t conn;
         Request req;
         bool keep_alive;
