@@ -368,6 +368,7 @@ TEST(ServerFibers, RoutesWaitingOutnumberTheThreadsThatRunThem) {
     std::vector<Gate*> waiting;
     size_t opened_at_once = 0;
     bool open_at_once = false;
+    std::vector<std::thread> openers;
     Router router;
     router.Post("/wait", [&](const Request&, Response& res) {
         Gate g;
@@ -379,7 +380,8 @@ TEST(ServerFibers, RoutesWaitingOutnumberTheThreadsThatRunThem) {
         }
         if (now) {
             // Opened from another thread while this route is on its way to wait.
-            std::thread([&g] { g.open(); }).detach();
+            std::lock_guard<std::mutex> lk(mu);
+            openers.emplace_back([&g] { g.open(); });
         }
         g.wait();
         res.set_content("{\"ok\":true}", "application/json");
@@ -436,6 +438,7 @@ TEST(ServerFibers, RoutesWaitingOutnumberTheThreadsThatRunThem) {
         std::lock_guard<std::mutex> lk(mu);
         EXPECT_EQ(opened_at_once, size_t(20 * N));
     }
+    for (auto& t : openers) t.join();  // an opener may still be handing its route back
     srv.stop();
     serving.join();
 }
