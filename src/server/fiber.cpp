@@ -5,9 +5,40 @@
 
 #include <cstdint>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZB_ASAN_FIBERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZB_ASAN_FIBERS 1
+#endif
+#endif
+#ifdef ZB_ASAN_FIBERS
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace zb::server::fibers {
 
 namespace {
+
+// AddressSanitizer follows a switch of stacks only when told of it, before and after.
+void switch_begin(void** fake_stack, const void* bottom, size_t size) {
+#ifdef ZB_ASAN_FIBERS
+    __sanitizer_start_switch_fiber(fake_stack, bottom, size);
+#else
+    (void)fake_stack;
+    (void)bottom;
+    (void)size;
+#endif
+}
+void switch_end(void* fake_stack, const void** bottom, size_t* size) {
+#ifdef ZB_ASAN_FIBERS
+    __sanitizer_finish_switch_fiber(fake_stack, bottom, size);
+#else
+    (void)fake_stack;
+    (void)bottom;
+    (void)size;
+#endif
+}
 
 thread_local Fiber* running = nullptr;
 
@@ -17,6 +48,7 @@ thread_local Fiber* running = nullptr;
 
 void trampoline(unsigned lo, unsigned hi) {
     Fiber* f = reinterpret_cast<Fiber*>((static_cast<uintptr_t>(hi) << 32) | static_cast<uintptr_t>(lo));
+    switch_end(nullptr, &f->host_bottom, &f->host_size);
     f->body(*f);
     f->finished = true;
     leave(*f);  // never comes back: the fiber is reset before it runs again
@@ -69,10 +101,18 @@ void run(Fiber& f) {
     ucontext_t here;
     f.host = &here;
     set_running(&f);
+    void* fake_stack = nullptr;
+    switch_begin(&fake_stack, f.ctx.uc_stack.ss_sp, f.ctx.uc_stack.ss_size);
     ::swapcontext(&here, &f.ctx);
+    switch_end(fake_stack, nullptr, nullptr);
     set_running(nullptr);
 }
 
-void leave(Fiber& f) { ::swapcontext(&f.ctx, f.host); }
+void leave(Fiber& f) {
+    // A finished fiber is never switched back to: its sanitizer state may go.
+    switch_begin(f.finished ? nullptr : &f.asan_fake_stack, f.host_bottom, f.host_size);
+    ::swapcontext(&f.ctx, f.host);
+    switch_end(f.asan_fake_stack, &f.host_bottom, &f.host_size);
+}
 
 }  // namespace zb::server::fibers

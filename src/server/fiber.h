@@ -25,6 +25,10 @@ struct Fiber {
     void (*ready)(Fiber&) = nullptr;
     Gate* waiting_at = nullptr;  // set when it leaves its thread to wait
     bool finished = false;
+    // What AddressSanitizer is told of the switches (unused in other builds).
+    void* asan_fake_stack = nullptr;
+    const void* host_bottom = nullptr;
+    size_t host_size = 0;
 };
 
 namespace fibers {
