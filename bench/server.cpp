@@ -661,8 +661,10 @@ std::string token_of(int player) {
 }
 
 // A database laid out as the server's first version made it, with BOARD players on the score
-// board (player i at 3,000,000 - 29 i, each score its own) and a token for each: the server
-// under test opens it as any stored database.
+// board and a token for each: the server under test opens it as any stored database. The scores
+// lie as a game's do, a few thousand points apart at most: player i at 3,100 - 3,000 i / BOARD,
+// some thirty players to a score (the earlier entry first), so player 1 leads and player BOARD
+// is last.
 bool fill_board(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
@@ -698,7 +700,7 @@ bool fill_board(const std::string& path) {
         sqlite3_bind_int64(tk, 3, expires);
         sqlite3_reset(en);
         sqlite3_bind_int64(en, 1, i);
-        sqlite3_bind_int64(en, 2, 3000000 - 29 * int64_t(i));
+        sqlite3_bind_int64(en, 2, 3100 - 3000 * int64_t(i) / BOARD);
         sqlite3_bind_text(en, 3, props.c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_int64(en, 4, i);
         ok = sqlite3_step(pl) == SQLITE_DONE && sqlite3_step(tk) == SQLITE_DONE && sqlite3_step(en) == SQLITE_DONE;
@@ -782,7 +784,7 @@ void BM_Rank(benchmark::State& state) {
                 std::vector<double> lat;
                 const bool writer = t < WRITERS;
                 const int me = 11 + t;
-                int64_t score = 1500000;
+                int64_t score = 1600;
                 const auto t0 = Clock::now();
                 while (ms_since(t0) < 6000) {
                     const auto s = Clock::now();

@@ -16,6 +16,13 @@
 
 namespace zb::server {
 
+namespace detail {
+inline void futex(std::atomic<uint32_t>& word, int op, uint32_t val) {
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), op, val, nullptr, nullptr, 0);
+}
+}  // namespace detail
+
 class Gate {
 public:
     // Returns once open() was called, however often the thread is woken before. On a fiber, the
@@ -32,7 +39,7 @@ public:
             if (v == OPEN) return;
             // Say that someone sleeps here, then sleep unless it opened meanwhile.
             if (v == SHUT && !state_.compare_exchange_weak(v, SLEEPER, std::memory_order_acquire)) continue;
-            futex(FUTEX_WAIT_PRIVATE, SLEEPER);
+            detail::futex(state_, FUTEX_WAIT_PRIVATE, SLEEPER);
             v = state_.load(std::memory_order_acquire);
         }
     }
@@ -41,7 +48,7 @@ public:
     void open() {
         const uint32_t was = state_.exchange(OPEN, std::memory_order_acq_rel);
         if (was == SLEEPER) {
-            futex(FUTEX_WAKE_PRIVATE, 1);
+            detail::futex(state_, FUTEX_WAKE_PRIVATE, 1);
         } else if (was == HELD) {
             Fiber* f = fiber_;  // read before it runs: it may leave, and the gate go, at once
             f->ready(*f);
@@ -59,11 +66,7 @@ public:
 private:
     static constexpr uint32_t SHUT = 0, OPEN = 1, SLEEPER = 2, HELD = 3;
     Fiber* fiber_ = nullptr;
-    void futex(int op, uint32_t val) {
-        ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), op, val, nullptr, nullptr, 0);
-    }
     std::atomic<uint32_t> state_{SHUT};
-    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 };
 
 // A wake-up one thread sleeps on, over and over, and others post to: a post with nobody asleep is
@@ -79,13 +82,13 @@ public:
                 continue;
             }
             if (v == NONE && !state_.compare_exchange_weak(v, SLEEPER, std::memory_order_acquire)) continue;
-            ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAIT_PRIVATE, SLEEPER, nullptr, nullptr, 0);
+            detail::futex(state_, FUTEX_WAIT_PRIVATE, SLEEPER);
             v = state_.load(std::memory_order_acquire);
         }
     }
     void post() {
         if (state_.exchange(POSTED, std::memory_order_release) == SLEEPER)
-            ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+            detail::futex(state_, FUTEX_WAKE_PRIVATE, 1);
     }
 
 private:

@@ -754,28 +754,29 @@ void HttpServer::stop() {
         if (l) l->notify();
 }
 
-void HttpServer::wake_one_locked(Worker** out) {
-    if (idle_.empty()) return;
-    *out = idle_.back();
+HttpServer::Worker* HttpServer::take_idle_locked() {
+    if (idle_.empty()) return nullptr;
+    Worker* w = idle_.back();
     idle_.pop_back();
+    return w;
 }
 
 void HttpServer::submit(Task t) {
-    Worker* w = nullptr;
+    Worker* w;
     {
         std::lock_guard<BusyMutex> lk(task_mu_);
         tasks_.push_back(std::move(t));
-        wake_one_locked(&w);
+        w = take_idle_locked();
     }
     if (w) w->wake.post();
 }
 
 void HttpServer::resume(RouteFiber* f) {
-    Worker* w = nullptr;
+    Worker* w;
     {
         std::lock_guard<BusyMutex> lk(task_mu_);
         ready_.push_back(f);
-        wake_one_locked(&w);
+        w = take_idle_locked();
     }
     if (w) w->wake.post();
 }
@@ -785,8 +786,12 @@ void HttpServer::route_body(Fiber& f) {
     try {
         rf.server->run_task(*rf.task);
     } catch (...) {
-        // Nothing may leave a fiber's body; an answer that could not be made leaves the
-        // connection to its deadlines.
+        // Nothing may leave a fiber's body. An answer that could not be made (out of memory)
+        // closes its connection, so the loop is not left waiting for it.
+        try {
+            rf.task->loop->post(Loop::Done{rf.task->conn, std::string(), false});
+        } catch (...) {
+        }
     }
     rf.task.reset();
 }

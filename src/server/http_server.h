@@ -103,7 +103,7 @@ private:
     void run_task(Task& t);
     void submit(Task t);
     void resume(RouteFiber* f);  // a fiber whose wait is over
-    void wake_one_locked(Worker** out);  // under task_mu_: takes an idle thread to post, if any
+    Worker* take_idle_locked();  // under task_mu_: an idle thread to post, or nullptr
     static void route_body(Fiber& f);
     static void route_ready(Fiber& f);
     // The answer's bytes on the wire.

@@ -22,7 +22,7 @@ namespace {
 
 constexpr size_t MAX_GROUP = 512;       // writes in one commit at most
 constexpr size_t READERS_MAX = 64;      // reading connections open at once; a read waits for one beyond
-constexpr int SCHEMA_VERSION = 2;
+constexpr int SCHEMA_VERSION = 3;
 constexpr int64_t PRUNE_EVERY = 600;    // seconds between two sweeps of expired tokens
 
 const char* const SCHEMA = R"sql(
@@ -62,16 +62,18 @@ CREATE INDEX IF NOT EXISTS saves_player ON saves(player, id);
 )sql";
 
 // A rank is counted from how many entries score above: the entries of a board are counted in
-// buckets of scores at two widths (2^16 and 2^8 points), so the entries above any score are the
-// coarse buckets above it, the fine buckets above it within its coarse one, and the entries above
-// it within its fine one: a few hundred rows to add up at most, at any place on the board.
-constexpr int COARSE = 16, FINE = 8;
+// buckets of scores at three widths (2^16 points, 2^8 points and each score), so the entries
+// above any score are the coarse buckets above it, the fine buckets above it within its coarse
+// one, and the scores above it within its fine one: a few hundred rows to add up at most, at any
+// place on the board, however close together the scores lie.
+constexpr int COARSE = 16, FINE = 8, EXACT = 0;
+constexpr int LEVELS[] = {COARSE, FINE, EXACT};
 
 // Counts the entry of `score` in (delta +1) or out (-1) of its buckets, leaving out the levels
 // where `other` (the score it replaces, or -1) shares the bucket.
 bool count_entry(Conn& c, const std::string& board, const std::string& period, int64_t score, int64_t other,
                  int delta) {
-    for (int level : {COARSE, FINE}) {
+    for (int level : LEVELS) {
         if (other >= 0 && (other >> level) == (score >> level)) continue;
         if (!Q(c, "INSERT INTO entry_counts(board, period, level, bucket, n) VALUES(?1, ?2, ?3, ?4, ?5) "
                   "ON CONFLICT(board, period, level, bucket) DO UPDATE SET n = n + excluded.n")
@@ -120,7 +122,7 @@ bool migrate(Conn& c) {
     if (v < 0) return false;
     if (v < SCHEMA_VERSION) {
         if (!c.exec("DELETE FROM entry_counts;")) return false;
-        for (int level : {COARSE, FINE}) {
+        for (int level : LEVELS) {
             if (!Q(c, "INSERT INTO entry_counts(board, period, level, bucket, n) "
                       "SELECT board, period, ?1, score >> ?1, COUNT(*) FROM entries GROUP BY board, period, score >> ?1")
                      .num(1, level)
@@ -505,14 +507,15 @@ OwnResult SqliteStore::player_entry(const std::string& board, const std::string&
                 "bucket > ?4) + "
                 "(SELECT COALESCE(SUM(n), 0) FROM entry_counts WHERE board = ?1 AND period = ?2 AND level = ?5 AND "
                 "bucket > ?6 AND bucket < ?7) + "
-                "(SELECT COUNT(*) FROM entries WHERE board = ?1 AND period = ?2 AND score > ?8 AND score < ?9) + "
+                "(SELECT COALESCE(SUM(n), 0) FROM entry_counts WHERE board = ?1 AND period = ?2 AND level = ?12 AND "
+                "bucket > ?8 AND bucket < ?9) + "
                 "(SELECT COUNT(*) FROM entries WHERE board = ?1 AND period = ?2 AND score = ?8 AND "
                 "(updated < ?10 OR (updated = ?10 AND player < ?11)))");
     above.text(1, board).text(2, period);
     above.num(3, COARSE).num(4, sc >> COARSE);
     above.num(5, FINE).num(6, sc >> FINE).num(7, ((sc >> COARSE) + 1) << (COARSE - FINE));
     above.num(8, sc).num(9, ((sc >> FINE) + 1) << FINE);
-    above.num(10, updated).num(11, player);
+    above.num(10, updated).num(11, player).num(12, EXACT);
     if (above.step() != 1) return OwnResult{};
     r.row.position = above.col_num(0);
     r.outcome = Outcome::Ok;
