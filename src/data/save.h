@@ -10,8 +10,9 @@
 // and the backup tried before the defaults. A file that reads but for a few values (a number
 // beyond the format's range) or under a damaged header keeps everything else; its bytes are kept
 // aside the same way before it is rewritten, and it never becomes the backup. So is a file with
-// no progress that holds anything beyond one settings section. A finished run stays pending in the file from its end until it is
-// counted, so no way of leaving the game loses it or counts it twice.
+// no progress that holds anything beyond one settings section. A finished run stays pending in
+// the file from its end until it is counted, so no way of leaving the game loses it or counts it
+// twice.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -38,6 +39,14 @@ int usage(const char* why) {
     return 2;
 }
 
+// A whole number from lo to hi, the whole text of v.
+std::optional<long long> whole_in(const std::string& v, long long lo, long long hi) {
+    char* end = nullptr;
+    const long long n = std::strtoll(v.c_str(), &end, 10);
+    if (v.empty() || !end || *end || n < lo || n > hi) return std::nullopt;
+    return n;
+}
+
 bool parse(int argc, char** argv, Args* a, std::string* err) {
     for (int i = 1; i < argc; ++i) {
         const std::string k = argv[i];
@@ -52,13 +61,12 @@ bool parse(int argc, char** argv, Args* a, std::string* err) {
         std::string v;
         if (k == "--port") {
             if (!value(&v)) return false;
-            char* end = nullptr;
-            const long p = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || !end || *end || p < 0 || p > 65535) {
+            const std::optional<long long> p = whole_in(v, 0, 65535);
+            if (!p) {
                 *err = "--port wants 0..65535, got " + v;
                 return false;
             }
-            a->port = static_cast<int>(p);
+            a->port = static_cast<int>(*p);
         } else if (k == "--db") {
             if (!value(&a->db)) return false;
         } else if (k == "--bind") {
@@ -78,22 +86,20 @@ bool parse(int argc, char** argv, Args* a, std::string* err) {
             (k == "--rate" ? a->rate : a->burst) = d;
         } else if (k == "--per-address") {
             if (!value(&v)) return false;
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || !end || *end || n < 1 || n > 1000000) {
+            const std::optional<long long> n = whole_in(v, 1, 1000000);
+            if (!n) {
                 *err = "--per-address wants 1..1000000 connections, got " + v;
                 return false;
             }
-            a->per_address = static_cast<int>(n);
+            a->per_address = static_cast<int>(*n);
         } else if (k == "--time-shift") {
             if (!value(&v)) return false;
-            char* end = nullptr;
-            const long long t = std::strtoll(v.c_str(), &end, 10);
-            if (v.empty() || !end || *end || t < -3650LL * 86400 || t > 3650LL * 86400) {
+            const std::optional<long long> t = whole_in(v, -3650LL * 86400, 3650LL * 86400);
+            if (!t) {
                 *err = "--time-shift wants whole seconds within ten years, got " + v;
                 return false;
             }
-            a->time_shift = t;
+            a->time_shift = *t;
         } else {
             *err = "unknown argument " + k;
             return false;

@@ -5,6 +5,7 @@
 // log line of a request refused before it was routed.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
@@ -441,4 +442,34 @@ TEST(ServerFibers, RoutesWaitingOutnumberTheThreadsThatRunThem) {
     for (auto& t : openers) t.join();  // an opener may still be handing its route back
     srv.stop();
     serving.join();
+}
+
+// The server's own arguments: a value out of its range or not a whole number is refused with
+// what was wanted, and the server does not start.
+TEST(ServerArguments, NumbersOutOfRangeAreRefusedByName) {
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--port 70000", "--port wants 0..65535, got 70000"},
+        {"--port 12a", "--port wants 0..65535, got 12a"},
+        {"--port -1", "--port wants 0..65535, got -1"},
+        {"--per-address 0", "--per-address wants 1..1000000 connections, got 0"},
+        {"--per-address 1000001", "--per-address wants 1..1000000 connections, got 1000001"},
+        {"--time-shift 1e3", "--time-shift wants whole seconds within ten years, got 1e3"},
+        {"--time-shift 400000000", "--time-shift wants whole seconds within ten years, got 400000000"},
+        {"--rate 0", "--rate wants a number of requests, got 0"},
+        {"--port", "--port needs a value"},
+    };
+    for (const auto& c : cases) {
+        const std::string cmd = testsupport::server_path() + " --db /nonexistent/x.db " + c.args + " 2>&1";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        const int rc = ::pclose(p);
+        EXPECT_EQ(WEXITSTATUS(rc), 2) << c.args;
+        EXPECT_NE(out.find(std::string("zarbad-server: ") + c.said + "\n"), std::string::npos) << c.args << ": " << out;
+    }
 }
