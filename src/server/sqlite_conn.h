@@ -3,7 +3,10 @@
 // and stepping every query goes through. Shared by the files that implement the store.
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "server/sqlite_store.h"
@@ -14,6 +17,11 @@ namespace zb::server {
 struct SqliteStore::Conn {
     sqlite3* db = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> stmts;
+    // On the writer: the changes to the boards' rank counts (board, period, level, bucket), the
+    // write under way's own and its group's, which go to the table once, just before the group's
+    // commit (many writes of a group move the same counts).
+    using CountKey = std::tuple<std::string, std::string, int, int64_t>;
+    std::map<CountKey, int64_t> job_counts, group_counts;
     ~Conn() {
         for (auto& [sql, st] : stmts) sqlite3_finalize(st);
         if (db) sqlite3_close_v2(db);

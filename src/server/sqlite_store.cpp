@@ -70,17 +70,28 @@ constexpr int COARSE = 16, FINE = 8, EXACT = 0;
 constexpr int LEVELS[] = {COARSE, FINE, EXACT};
 
 // Counts the entry of `score` in (delta +1) or out (-1) of its buckets, leaving out the levels
-// where `other` (the score it replaces, or -1) shares the bucket.
-bool count_entry(Conn& c, const std::string& board, const std::string& period, int64_t score, int64_t other,
+// where `other` (the score it replaces, or -1) shares the bucket. The counts are gathered on the
+// writer's connection and written by write_counts.
+void count_entry(Conn& c, const std::string& board, const std::string& period, int64_t score, int64_t other,
                  int delta) {
     for (int level : LEVELS) {
         if (other >= 0 && (other >> level) == (score >> level)) continue;
+        c.job_counts[{board, period, level, score >> level}] += delta;
+    }
+}
+
+// The group's changes to the rank counts, each bucket once. False when one could not be
+// written: the group then fails whole, as its entries and their counts go together.
+bool write_counts(Conn& c) {
+    for (const auto& [key, delta] : c.group_counts) {
+        if (delta == 0) continue;
+        const auto& [board, period, level, bucket] = key;
         if (!Q(c, "INSERT INTO entry_counts(board, period, level, bucket, n) VALUES(?1, ?2, ?3, ?4, ?5) "
                   "ON CONFLICT(board, period, level, bucket) DO UPDATE SET n = n + excluded.n")
                  .text(1, board)
                  .text(2, period)
                  .num(3, level)
-                 .num(4, score >> level)
+                 .num(4, bucket)
                  .num(5, delta)
                  .run())
             return false;
@@ -319,11 +330,17 @@ void SqliteStore::writer_loop() {
         // The transaction statements are prepared once: a group of hundreds runs three per write.
         auto run = [&c](const char* sql) { return Q(c, sql).run(); };
         bool committed = run("BEGIN IMMEDIATE");
+        c.group_counts.clear();
         if (committed) {
             for (Pending* p : group) {
                 if (!run("SAVEPOINT w")) continue;  // not run: its caller hears it failed
+                c.job_counts.clear();
                 const bool keep = p->job && p->job(c);
-                if (!keep) run("ROLLBACK TO w");
+                if (keep) {
+                    for (const auto& [key, delta] : c.job_counts) c.group_counts[key] += delta;
+                } else {
+                    run("ROLLBACK TO w");
+                }
                 run("RELEASE w");
             }
             const int64_t now = unix_now();
@@ -333,7 +350,7 @@ void SqliteStore::writer_loop() {
                 if (!Q(c, "DELETE FROM tokens WHERE expires < ?1").num(1, now).run()) run("ROLLBACK TO w");
                 run("RELEASE w");
             }
-            committed = run("COMMIT");
+            committed = write_counts(c) && run("COMMIT");
             if (!committed) c.exec("ROLLBACK;");
         }
         {
@@ -458,8 +475,9 @@ PutResult SqliteStore::put_entry(const std::string& board, const std::string& pe
             return false;
         // The old entry leaves its buckets (where the new score lies in another) and the new one
         // enters its own.
-        if (found == 1 && !count_entry(c, board, period, before, score, -1)) return false;
-        return count_entry(c, board, period, score, before, +1);
+        if (found == 1) count_entry(c, board, period, before, score, -1);
+        count_entry(c, board, period, score, before, +1);
+        return true;
     });
     if (r.outcome == Outcome::Ok && !committed) r = PutResult{};
     return r;
