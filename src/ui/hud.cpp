@@ -604,9 +604,9 @@ void Hud::_update_stars() {
     }
 }
 
-void Hud::_update_cop_arrows() {
+void Hud::_update_cop_arrows(const std::vector<Rect>& keep) {
     const auto views = hud::cop_arrows(*world, size_.x > 0 ? size_ : main_view_size(), _arrow_rect(),
-                                       _arrow_keep_clear(), layout.cop_arrow * 0.5f);
+                                       keep, layout.cop_arrow * 0.5f);
     for (size_t i = 0; i < cop_arrows.size(); ++i) {
         EdgeArrow* a = cop_arrows[i];
         const hud::ArrowView& v = views[i];
@@ -639,7 +639,7 @@ Rect target_edge(const Hud& h, glm::vec2 view) {
 }
 }  // namespace
 
-void Hud::_update_shop_arrow() {
+void Hud::_update_shop_arrow(const std::vector<Rect>& keep) {
     const HudState& w = *world;
     hud::TargetView tv;
     glm::vec2 target;
@@ -647,13 +647,13 @@ void Hud::_update_shop_arrow() {
         hud::nearest_repair(w, &target)) {
         const glm::vec2 view = size_.x > 0 ? size_ : main_view_size();
         const glm::vec2 sp = w.project(glm::vec3(target.x, 0.5f, target.y));
-        tv = hud::target_arrow(sp, view, target_edge(*this, view), portrait ? 54.f : 90.f, _arrow_keep_clear(),
+        tv = hud::target_arrow(sp, view, target_edge(*this, view), portrait ? 54.f : 90.f, keep,
                                layout.target_holder * 0.5f, layout.target_icon * 0.5f);
     }
     _place_target(shop_arrow, shop_arrow_icon, tv);
 }
 
-void Hud::_update_cargo_arrow() {
+void Hud::_update_cargo_arrow(const std::vector<Rect>& keep) {
     const HudState& w = *world;
     hud::TargetView tv;
     if (w.chasing && (w.cargo_stage > 0 || w.barricade_active) && !w.runner && !w.game_ended && w.project) {
@@ -674,7 +674,7 @@ void Hud::_update_cargo_arrow() {
         cargo_arrow_icon->set_kind(kind, UIK::WHITE);
         const glm::vec2 view = size_.x > 0 ? size_ : main_view_size();
         const glm::vec2 sp = w.project(glm::vec3(target.x, 0.5f, target.y));
-        tv = hud::target_arrow(sp, view, target_edge(*this, view), portrait ? 54.f : 90.f, _arrow_keep_clear(),
+        tv = hud::target_arrow(sp, view, target_edge(*this, view), portrait ? 54.f : 90.f, keep,
                                layout.target_holder * 0.5f, layout.target_icon * 0.5f);
     }
     _place_target(cargo_arrow, cargo_arrow_icon, tv);
@@ -726,9 +726,10 @@ void Hud::refresh(float dt) {
         if (_banner_t <= 0) _banner_t = 0;
     }
 
-    _update_shop_arrow();
-    _update_cargo_arrow();
-    _update_cop_arrows();
+    const std::vector<Rect> keep = _arrow_keep_clear();  // once a frame, for every edge arrow
+    _update_shop_arrow(keep);
+    _update_cargo_arrow(keep);
+    _update_cop_arrows(keep);
 }
 
 }  // namespace zb

@@ -231,10 +231,10 @@ private:
                             UIIcon** bg, UIIcon** icon_out);
     void _build_common(Insets m);
     void _update_stars();
-    void _update_cop_arrows();
+    void _update_cop_arrows(const std::vector<ui::Rect>& keep_clear);
     void _place_target(ui::Control* arrow, UIIcon* icon, const hud::TargetView& tv);
-    void _update_shop_arrow();
-    void _update_cargo_arrow();
+    void _update_shop_arrow(const std::vector<ui::Rect>& keep_clear);
+    void _update_cargo_arrow(const std::vector<ui::Rect>& keep_clear);
 };
 
 }  // namespace zb
